@@ -1,0 +1,118 @@
+#include "common/json.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "common/immortal.h"
+
+namespace qx::json {
+namespace {
+
+// A builder's settings are a JSON document of their own, too dear to make for every text.
+struct builders {
+    builders() {
+        one_line["commentStyle"] = "None";
+        one_line["indentation"] = "";
+    }
+
+    Json::CharReaderBuilder reader;
+    Json::StreamWriterBuilder styled;
+    Json::StreamWriterBuilder one_line;
+};
+
+immortal<builders>& shared_builders() {
+    static immortal<builders> instance;
+    return instance;
+}
+
+template <class Read>
+document parse_with(Read read) {
+    try {
+        Json::Value root;
+        if (read(root)) return document(std::move(root));
+    } catch (const Json::Exception&) {
+        // Nested too deeply.
+    }
+    return {};
+}
+
+std::string write(const Json::StreamWriterBuilder& builder, const Json::Value& value) {
+    std::ostringstream out;
+    // A stream would swallow a failed allocation and leave the text cut short.
+    out.exceptions(std::ios::badbit);
+    std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter())->write(value, &out);
+    return std::move(out).str();
+}
+
+uint64_t low_bits(double number) {
+    if (!std::isfinite(number)) return 0;
+    const auto magnitude = static_cast<uint64_t>(std::fmod(std::abs(number), 0x1p64));
+    return number < 0 ? 0 - magnitude : magnitude;
+}
+
+}  // namespace
+
+const Json::Value* view::find(std::string_view key) const {
+    return is_object() ? value_->find(key.data(), key.data() + key.size()) : nullptr;
+}
+
+view view::operator[](std::string_view key) const {
+    const Json::Value* member = find(key);
+    return member ? view(*member) : view();
+}
+
+view view::operator[](size_t index) const {
+    return index < size() ? view((*value_)[static_cast<Json::ArrayIndex>(index)]) : view();
+}
+
+uint64_t view::u64() const {
+    switch (value_->type()) {
+        case Json::intValue:
+            return static_cast<uint64_t>(value_->asInt64());
+        case Json::uintValue:
+        case Json::booleanValue:
+            return value_->asUInt64();
+        case Json::realValue:
+            return low_bits(value_->asDouble());
+        default:
+            return 0;
+    }
+}
+
+document parse(const char* text) {
+    return text ? parse(std::string_view(text)) : document();
+}
+
+document parse(std::string_view text) {
+    if (text.empty()) return {};
+    const std::unique_ptr<Json::CharReader> reader(shared_builders()->reader.newCharReader());
+    return parse_with([&](Json::Value& root) {
+        return reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
+    });
+}
+
+document parse_page_data(const char* text) {
+    if (!text) return {};
+    return parse_with([&](Json::Value& root) {
+        return Json::Reader().parse(text, text + std::strlen(text), root, false);
+    });
+}
+
+std::string styled(const Json::Value& value) {
+    return write(shared_builders()->styled, value);
+}
+
+std::string compact(const Json::Value& value) {
+    return Json::FastWriter().write(value);
+}
+
+std::string one_line(const Json::Value& value) {
+    return write(shared_builders()->one_line, value);
+}
+
+}  // namespace qx::json

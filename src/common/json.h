@@ -1,0 +1,121 @@
+// The one place that reads and writes JSON text. jsoncpp throws on a wrong type, a number out of
+// range and deep nesting; the readers here do not.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::json {
+
+// A value inside a parsed document, or an absent one. A value of the wrong type reads as absent:
+// 0, false, "", no members, no elements.
+class view {
+public:
+    class iterator {
+    public:
+        explicit iterator(const Json::ValueConstIterator& at) : at_(at) {}
+        view operator*() const { return view(*at_); }
+        void operator++() { ++at_; }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        Json::ValueConstIterator at_;
+    };
+
+    view() noexcept : value_(&Json::Value::nullSingleton()) {}
+    explicit view(const Json::Value& value) noexcept : value_(&value) {}
+    explicit view(Json::Value&&) = delete;
+
+    view operator[](std::string_view key) const;
+    view operator[](size_t index) const;
+
+    // The elements of an array.
+    size_t size() const { return is_array() ? value_->size() : 0; }
+    iterator begin() const { return iterator(elements().begin()); }
+    iterator end() const { return iterator(elements().end()); }
+
+    // Whether an object has the key, even with null for its value.
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    bool present() const { return !value_->isNull(); }
+    bool is_object() const { return value_->isObject(); }
+    bool is_array() const { return value_->isArray(); }
+    bool is_string() const { return value_->isString(); }
+    bool reads_as_number() const { return value_->isNumeric() || value_->isBool(); }
+    bool reads_as_text() const { return is_string() || value_->isNumeric(); }
+
+    // Integers drop their fraction and keep their low bits.
+    uint64_t u64() const;
+    uint32_t u32() const { return static_cast<uint32_t>(u64()); }
+    uint16_t u16() const { return static_cast<uint16_t>(u64()); }
+    uint8_t u8() const { return static_cast<uint8_t>(u64()); }
+    int32_t i32() const { return static_cast<int32_t>(u64()); }
+    double real() const { return reads_as_number() ? value_->asDouble() : 0; }
+    bool boolean() const { return real() != 0; }
+    std::string text() const { return reads_as_text() ? value_->asString() : std::string(); }
+
+    // For copying into a document that is being written.
+    const Json::Value& value() const { return *value_; }
+
+private:
+    const Json::Value* find(std::string_view key) const;
+    const Json::Value& elements() const { return is_array() ? *value_ : *view().value_; }
+
+    const Json::Value* value_;
+};
+
+// A parsed text; false, and empty, when the text was null or did not parse.
+class document {
+public:
+    document() = default;
+    explicit document(Json::Value root) : root_(std::move(root)) {}
+
+    explicit operator bool() const { return root_.has_value(); }
+    view root() const& { return root_ ? view(*root_) : view(); }
+    view root() && = delete;
+    view operator[](std::string_view key) const& { return root()[key]; }
+    view operator[](std::string_view key) && = delete;
+
+private:
+    std::optional<Json::Value> root_;
+};
+
+document parse(const char* text);
+document parse(std::string_view text);
+
+// With jsoncpp's older reader, which takes the data of the parameter pages.
+document parse_page_data(const char* text);
+
+// One member per line, indented by tabs: callbacks and most answers.
+std::string styled(const Json::Value& value);
+// One line and a line feed: the parameter pages.
+std::string compact(const Json::Value& value);
+// One line: texts handed on to QXNet.
+std::string one_line(const Json::Value& value);
+
+// A key or text that outlives the document, so that jsoncpp need not copy it.
+using literal = Json::StaticString;
+
+// Adds a member whose key is a literal.
+template <class Value>
+void put(Json::Value& object, const char* key, Value&& value) {
+    object[literal(key)] = Json::Value(std::forward<Value>(value));
+}
+
+// An object of one member whose key is a literal.
+template <class Value>
+Json::Value object_of(const char* key, Value&& value) {
+    Json::Value object;
+    put(object, key, std::forward<Value>(value));
+    return object;
+}
+
+inline Json::Value string_of(std::string_view text) {
+    return text.empty() ? Json::Value(literal(""))
+                        : Json::Value(text.data(), text.data() + text.size());
+}
+
+}  // namespace qx::json

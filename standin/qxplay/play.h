@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/library.h"
+
+namespace standin {
+
+library& play();
+
+}  // namespace standin

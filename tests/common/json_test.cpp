@@ -1,0 +1,52 @@
+#include "common/json.h"
+
+#include <gtest/gtest.h>
+
+namespace qx {
+namespace {
+
+TEST(Json, WhatCannotBeParsedIsNoDocument) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    for (const char* text : {static_cast<const char*>(nullptr), "", "{", deep.c_str()}) {
+        EXPECT_FALSE(json::parse(text));
+        EXPECT_FALSE(json::parse_page_data(text));
+    }
+}
+
+TEST(Json, IntegersKeepTheirLowBits) {
+    const std::pair<const char*, uint32_t> cases[] = {{"4294967295", 0xFFFFFFFF},
+                                                      {"-1", 0xFFFFFFFF},
+                                                      {"4294967301", 5},
+                                                      {"-2.9", 0xFFFFFFFE},
+                                                      {"18446744073709551615", 0xFFFFFFFF},
+                                                      {"1e300", 0},
+                                                      {"true", 1},
+                                                      {"\"7\"", 0},
+                                                      {"[7]", 0}};
+    for (const auto& [text, expected] : cases) {
+        const auto document = json::parse(text);
+        EXPECT_EQ(document.root().u32(), expected) << text;
+    }
+}
+
+TEST(Json, AWrongTypeReadsAsAbsent) {
+    const auto document = json::parse(R"({"n": 12, "b": true, "o": {"0": 1}, "s": "text"})");
+    EXPECT_EQ(document["n"].text(), "12");
+    EXPECT_TRUE(document["n"].boolean());
+    EXPECT_EQ(document["b"].text(), "");
+    EXPECT_FALSE(document["s"].boolean());
+    EXPECT_FALSE(document["s"]["key"].present());
+    EXPECT_FALSE(document["o"][size_t{0}].present());
+    EXPECT_TRUE(document["o"].begin() == document["o"].end());
+}
+
+TEST(Json, WritesThreeForms) {
+    const auto document = json::parse(R"({"b": [1, 2], "A": "x"})");
+    const Json::Value& value = document.root().value();
+    EXPECT_EQ(json::styled(value), "{\n\t\"A\" : \"x\",\n\t\"b\" : \n\t[\n\t\t1,\n\t\t2\n\t]\n}");
+    EXPECT_EQ(json::compact(value), "{\"A\":\"x\",\"b\":[1,2]}\n");
+    EXPECT_EQ(json::one_line(value), "{\"A\":\"x\",\"b\":[1,2]}");
+}
+
+}  // namespace
+}  // namespace qx
