@@ -61,6 +61,9 @@ typedef enum qx_error_code {
     qx_frame_check_crc_failed = -22 /* a frame of the local file is damaged */
 } qx_error_code;
 
+typedef struct qx_device* device_handle;
+typedef struct qx_session* session_handle;
+
 /*
  * One JSON text of a session, a search or a discovery job; NULL ends a list of results. The
  * function that takes the callback says which texts come, on which thread, and when the last does.
@@ -131,6 +134,211 @@ QX_API int32_t qx_init_log_ex(const init_log_ex_record* record);
  * qx_invalid_argument, a size under 6 qx_buffer_too_small.
  */
 QX_API int32_t qx_get_sdk_version(char* buffer, int32_t size);
+
+/* ---- Devices ----------------------------------------------------------------------------------
+ * A NULL device gives qx_invalid_device unless a comment says otherwise. */
+
+/* NULL only when memory has run out. */
+QX_API device_handle qx_create_device(void);
+
+/* Logs out and frees the device, which no other thread may still be using. NULL is no error. */
+QX_API int32_t qx_destroy_device(device_handle handle);
+
+/*
+ * The callbacks of a login come on threads of QXNet; those that are due before the login call has
+ * returned come inside it. They may call any function, the device's own logout, login and
+ * destruction included. None comes after the logout has returned.
+ *
+ * status_callback: {"status": word}, one at a time and in order. "success" means logged in; after a
+ * login to a recorder of type 3 or 6 it waits for the channel information, if there is a
+ * message_callback. Without a status_callback the device's information is never fetched.
+ * message_callback: a device message or summary by name; several can run at once.
+ * raw_message_callback: every message as received, after its converted form.
+ * docs/messages.md lists the words and documents.
+ */
+typedef void (*status_callback)(const char* json, void* user);
+typedef void (*message_callback)(const char* name, const char* json, void* user);
+typedef void (*raw_message_callback)(uint16_t code, const void* data, uint32_t length, void* user);
+
+typedef struct device_login_param {
+    device_handle device;
+    const char* json; /* as for qx_device_login */
+    status_callback on_status;
+    message_callback on_message;
+    raw_message_callback on_raw_message;
+    void* user;
+    uint8_t reserved[256]; /* zero */
+} device_login_param;
+
+/*
+ * Logs out, then starts a login, whose outcome arrives as statuses. qx_failed: QXNet refused.
+ *   "ip or id", "user", "password"
+ *   "port" or "media port"      without either, the port of the device's last login
+ *   "real_protocol" or "protocol"   a text that holds "auto", or any of "media", "http", "https"
+ *   "enable_http_check"         bool, without those two: every protocol, or media alone
+ *   "p2p type"                  "ip", "id", "tutk", "movar", "K05", "jn", "qxjn", "talvero", "N14",
+ *                               "kesto ks", "K08", "zint", "ddns", "TOV", "dorvanek v2", "qx"
+ *   "oem type"                  "default", "vab", "K21", "miratone", "K43", "feltro", "K36",
+ *                               "vendoro", "K58", "pavik", "K19", "rud", "M72", "K64", "K36-1",
+ *                               "K27", "M35"
+ *   "ddns id server addr", "register_uid", "event_check_ext_data", "remote_terminal_info"
+ * ("windows") "enable_http_api_version_check", "disable_media_in_auto_mode", "enable_new_cgi_check"
+ * bools "disable auto send msg"     bool: ask a recorder for no reports after the login
+ */
+QX_API int32_t qx_device_login(device_handle handle, const char* json, status_callback on_status,
+                               message_callback on_message, void* user);
+QX_API int32_t qx_device_login_ex(const device_login_param* param);
+
+/* Stops every session of the device, then the connection. Repeating it does nothing. */
+QX_API int32_t qx_device_logout(device_handle handle);
+
+/* What the device said of itself at its last login ("DeviceName", "ChannelNum", ...); 8 KiB hold
+ * it. */
+QX_API int32_t qx_get_login_rsp(device_handle handle, char* buffer, int32_t size);
+
+/* The value; 0 before a login has succeeded, -1 for a NULL device. */
+QX_API int32_t qx_get_device_type(device_handle handle);
+QX_API int32_t qx_get_channel_number(device_handle handle);
+QX_API int32_t qx_get_analogy_channel_number(device_handle handle);
+
+/*
+ * {"term", "channel"}. False for a NULL device, an unknown term or a channel from 256 on.
+ * Authority terms: "preview", "remote playback", "download", "ptz".
+ * Ability terms: "main stream", "sub stream", "mobile stream", "ptz", "new ptz", "fisheye",
+ * "talk to device", "talk to device analogue audio", "talk to channel half duplex",
+ * "talk to channel full duplex", "reverse playback", "human face alarm", "human face param",
+ * "dropbox", "device wireless", "channel wireless", "json hdd", "new record search",
+ * "new record download".
+ */
+QX_API bool qx_has_authority(device_handle handle, const char* json);
+QX_API bool qx_has_ability(device_handle handle, const char* json);
+
+/*
+ * {"ptz type", "channel"} and, by type:
+ *   "normal"       "speed", "flag" ("start", "stop"), "operation": "up", "down", "left", "right",
+ *                  "up left", "up right", "down left", "down right", "zoom in", "zoom out",
+ *                  "focus near", "focus far", "iris open", "iris close", "auto scan", "scan line",
+ *                  "privacy mode"
+ *   "preset"       "index" (from 0), "operation": "set", "clear", "call"
+ *   "cruise"       "speed", "time", "flag"
+ *   "set cruise"   "speed", "preset count" (up to 32), "pps" (the preset numbers)
+ *   "call cruise"
+ * Gives qx_parse_ptz_param_error (also when not logged in), qx_no_right or qx_failed.
+ */
+QX_API int32_t qx_ptz_control(device_handle handle, const char* json);
+
+/*
+ * The newer lens control: as the type "normal" above, with the operations "zoom in", "zoom out",
+ * "focus near", "focus far", "zoom position", "focus position", "auto focus", "restore", "refresh".
+ */
+QX_API int32_t qx_new_ptz_control(device_handle handle, const char* json);
+
+/* {"channel", "picture name" (up to 259 bytes)}. Gives qx_need_login_first or qx_failed. */
+QX_API int32_t qx_capture_picture_from_device(device_handle handle, const char* json);
+
+typedef struct simple_command_record {
+    uint32_t command_class;
+    uint32_t command_code;
+    uint64_t argument1;
+    uint32_t argument2;
+} simple_command_record;
+
+/* Both succeed whatever the device does, and also without a connection. */
+QX_API int32_t qx_reset_connection(device_handle handle);
+QX_API int32_t qx_send_simple_command(device_handle handle, const simple_command_record* command);
+
+/* Hands the text to QXNet. Every failure is qx_failed, a NULL device too. */
+QX_API int32_t qx_set_even_check_data(device_handle handle, const char* data);
+
+/*
+ * The device's reply to an asynchronous set of the JSON parameter page, with code 35. It comes on a
+ * thread of QXNet and may call any function.
+ */
+typedef void (*cms_callback)(uint32_t code, const char* json, void* user);
+
+typedef struct cms_callback_record {
+    cms_callback on_reply; /* NULL removes the callback */
+    void* user;
+} cms_callback_record;
+
+/* A NULL device gives qx_invalid_session. */
+QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback_record* record);
+
+/* ---- Sessions ---------------------------------------------------------------------------------
+ * A session lives until its stop, or until its device logs out. Its callbacks come on threads of
+ * QXNet and QXPlay, the first ones possibly before the start has returned, and none after the stop
+ * has. They may call any function, with one exception: a session that plays (preview, playback,
+ * talk, conversion, local thumbnails) is not stopped, nor its device logged out, from one of its
+ * own callbacks.
+ *
+ * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
+ * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
+
+/* ---- Playing --------------------------------------------------------------------------------- */
+
+/*
+ * Is offered each frame on QXNet's thread before QXPlay gets it, and must not call the library.
+ * Only the result 1 lets the frame through.
+ */
+typedef int32_t (*raw_frame_callback)(const void* data, uint32_t length, void* user);
+
+/*
+ * {"picture width", "picture height", "zoom left", "zoom top", "zoom width", "zoom height"}, on a
+ * thread of QXPlay.
+ */
+typedef void (*zoom_callback)(const char* json, void* user);
+
+/* Handed to QXPlay, which calls them on its own threads; the library never does. */
+typedef void (*draw_callback)(void* device_context, void* user);
+typedef void (*picture_callback)(const void* picture, uint32_t length, int32_t width,
+                                 int32_t height, void* user);
+typedef void (*play_callback)(const void* data, uint32_t length, void* user);
+
+/* Every callback may be NULL. */
+typedef struct preview_start_record {
+    device_handle device;
+    const char* json;
+    void* window;
+    json_callback on_json;
+    void* user;
+    draw_callback on_draw;
+    picture_callback on_picture;        /* takes the pictures in place of the window */
+    picture_callback on_second_picture; /* used only with a value other than 0 */
+    uint32_t second_picture_value;
+    zoom_callback on_zoom;
+    play_callback many_callbacks[4];
+    raw_frame_callback on_raw_frame;
+} preview_start_record;
+
+/*
+ * Shows a channel live: {"channel", "stream type", "auto connect", "disable hardware decode"}. The
+ * stream types are "main stream" (also for any other word), "sub stream", "mobile stream" and
+ * "zero stream" or "zero channel stream".
+ *
+ * on_json gets, one at a time, QXNet's own texts and {"status": word}: "start open stream",
+ * "open stream success", "open stream failed", "preivew closed", "max preivew number",
+ * "network frame arrieved", "device playback", "not enough bandwidth", "no authority",
+ * "preview active failed", "4k frame", "create decoder failed", "fisheye frame", "normal frame",
+ * "render picture", "unknown error".
+ */
+QX_API session_handle qx_start_preview(const preview_start_record* record);
+QX_API int32_t qx_stop_preview(session_handle session);
+
+/*
+ * {"stream type"}, for a preview or a remote playback. After qx_failed the session has no stream
+ * and can only be stopped.
+ */
+QX_API int32_t qx_switch_stream_type(session_handle session, const char* json);
+
+/* Always NULL, since every frame goes to QXPlay. *valid becomes 1 while the session lives, else 0.
+ */
+QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
+
+/* ---- Recordings and jobs --------------------------------------------------------------------- */
+
+/* ---- Parameters and remote tests ------------------------------------------------------------- */
+
+/* ---- Discovery ------------------------------------------------------------------------------- */
 
 #ifdef __cplusplus
 }

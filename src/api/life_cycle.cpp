@@ -146,6 +146,7 @@ int32_t qx_sdk_wrapper_init_v1(const sdk_wrapper_init_record* record) {
 
 int32_t qx_sdk_wrapper_uninit() {
     return exported([] {
+        forget_ended_sessions();
         QXPlayDeinitPlayLib();
         QXNetRelease();
         close_log_file();

@@ -1,4 +1,4 @@
-// The word tables that logins, tunnels and device searches share. Any other word means code 0.
+// The word tables that logins, sessions and device searches share. Any other word means code 0.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,9 @@ inline constexpr word<uint8_t> oem_type_table[] = {
     {"K36", 4},     {"vendoro", 6}, {"K58", 6},    {"pavik", 7},    {"K19", 7},  {"rud", 8},
     {"M72", 8},     {"K64", 11},    {"K36-1", 12}, {"K27", 13},     {"M35", 14},
 };
+
+// The streams that a device records.
+inline constexpr word<uint8_t> recorded_stream_words[] = {
+    {"main stream", 0}, {"sub stream", 1}, {"mobile stream", 2}};
 
 }  // namespace qx

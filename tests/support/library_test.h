@@ -19,6 +19,27 @@ using standin::call;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// Runs the body as a callback of an open handle or play port, on a thread of the stand-in.
+template <class Body>
+std::invoke_result_t<Body> as_callback(standin::control& library, uint64_t handle, Body body) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+        EXPECT_TRUE(library.send(handle, body)) << "the handle is closed";
+    } else {
+        std::invoke_result_t<Body> result{};
+        EXPECT_TRUE(library.send(handle, [&] { result = body(); })) << "the handle is closed";
+        return result;
+    }
+}
+
+// Sends the callback that a QXNet start request holds at `callback`, with the user value at `user`
+// behind the arguments, which must have the callback's exact types.
+template <class Result = void, class... Args>
+Result send(const call& start, size_t callback, size_t user, Args... args) {
+    const auto function = start.field<Result (*)(Args..., void*)>(callback);
+    return as_callback(*standin::QXNetStandIn(), start.handle,
+                       [&] { return function(args..., start.field<void*>(user)); });
+}
+
 // Starts the library on silent stand-ins and records their calls. At the end it shuts down and
 // fails the test if a handle is still open or was used after its release.
 class library_test : public testing::Test {
@@ -40,28 +61,6 @@ protected:
 
     // The log lines since the last take, without their time.
     static texts take_log();
-
-    // Sends the callback that a QXNet start request holds at `callback`, with the user value at
-    // `user` behind the arguments, which must have the callback's exact types.
-    template <class Result = void, class... Args>
-    static Result send(const call& start, size_t callback, size_t user, Args... args) {
-        const auto function = start.field<Result (*)(Args..., void*)>(callback);
-        return as_callback(*standin::QXNetStandIn(), start.handle,
-                           [&] { return function(args..., start.field<void*>(user)); });
-    }
-
-    // Runs the body as a callback of an open handle or play port.
-    template <class Body>
-    static std::invoke_result_t<Body> as_callback(standin::control& library, uint64_t handle,
-                                                  Body body) {
-        if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
-            EXPECT_TRUE(library.send(handle, body)) << "the handle is closed";
-        } else {
-            std::invoke_result_t<Body> result{};
-            as_callback(library, handle, [&] { result = body(); });
-            return result;
-        }
-    }
 
 private:
     void record(call& made);

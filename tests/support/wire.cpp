@@ -1,23 +1,8 @@
 #include "support/wire.h"
 
-#include <algorithm>
 #include <bit>
-#include <random>
 
 namespace test {
-
-wire wire::patterned(size_t size, uint32_t seed) {
-    constexpr std::string_view kSigns =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::mt19937 random(seed);
-    bytes content;
-    while (content.size() < size) {
-        const auto next = static_cast<uint8_t>(kSigns[random() % kSigns.size()]);
-        const auto recent = content.end() - std::min<ptrdiff_t>(std::ssize(content), 40);
-        if (std::find(recent, content.end(), next) == content.end()) content.push_back(next);
-    }
-    return wire(std::move(content));
-}
 
 wire& wire::number(size_t offset, size_t width, uint64_t value) {
     for (size_t i = 0; i < width; ++i) bytes_.at(offset + i) = static_cast<uint8_t>(value >> 8 * i);

@@ -18,9 +18,6 @@ public:
     explicit wire(size_t size, uint8_t fill = 0) : bytes_(size, fill) {}
     explicit wire(bytes content) : bytes_(std::move(content)) {}
 
-    // Letters and digits in an order that does not repeat, so that a wrong offset shows.
-    static wire patterned(size_t size, uint32_t seed = 1);
-
     wire& u8(size_t offset, uint64_t value) { return number(offset, 1, value); }
     wire& u16(size_t offset, uint64_t value) { return number(offset, 2, value); }
     wire& u32(size_t offset, uint64_t value) { return number(offset, 4, value); }

@@ -1,0 +1,175 @@
+// How an object that other threads call into is stopped.
+//
+// Callbacks and controls pass the object's gate. A stop closes it, waits until everybody has left
+// and only then releases the object's handles, so the teardown has the object to itself and nothing
+// is delivered after it. The exception is a stop from inside one of the object's own callbacks,
+// which cannot wait for itself and so waits for nobody.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "common/barrier.h"
+#include "platform/system.h"
+
+namespace qx {
+
+class gate {
+public:
+    // Being inside. False, without waiting, once the gate is closed.
+    class [[nodiscard]] pass {
+    public:
+        explicit pass(gate& through) noexcept;
+        ~pass();
+        pass(const pass&) = delete;
+        pass& operator=(const pass&) = delete;
+
+        explicit operator bool() const noexcept { return gate_ != nullptr; }
+
+    private:
+        friend class gate;
+
+        gate* gate_ = nullptr;
+        const pass* outer_ = nullptr;
+    };
+
+    // For deliveries that must reach the application one at a time. Re-entrant.
+    class [[nodiscard]] turn {
+    public:
+        explicit turn(gate& at) noexcept : gate_(at) { gate_.take_turn(); }
+        ~turn() { gate_.give_turn(); }
+        turn(const turn&) = delete;
+        turn& operator=(const turn&) = delete;
+
+    private:
+        gate& gate_;
+    };
+
+    bool is_open() const noexcept { return open_; }
+
+    // The first caller runs the teardown. Later ones return when it is over.
+    template <class Teardown>
+    void close(Teardown&& teardown) noexcept {
+        const bool inside = entered_by_this_thread();
+        std::unique_lock closing(closing_lock_, std::defer_lock);
+        if (!inside) {
+            closing.lock();
+        } else if (!closing.try_lock()) {
+            return;  // Whoever is closing is waiting for this very thread.
+        }
+        const bool first = open_.exchange(false);
+        if (!inside) wait_until_empty();
+        if (first) guarded(teardown);
+    }
+
+    // Whether this thread is inside any gate, so that another thread may be waiting for it.
+    static bool any_entered_by_this_thread() noexcept;
+
+private:
+    friend class net_handle;
+
+    bool entered_by_this_thread() const noexcept;
+    void wait_until_empty() noexcept;
+    void take_turn() noexcept;
+    void give_turn() noexcept;
+    int turns_of_this_thread() const noexcept;
+
+    std::atomic<bool> open_{true};
+    recursive_lock closing_lock_;
+
+    std::mutex count_lock_;
+    std::condition_variable emptied_;
+    int inside_ = 0;
+
+    recursive_lock turn_lock_;
+    std::atomic<std::thread::id> turn_holder_{};
+    int turn_depth_ = 0;
+};
+
+// Owns a handle of QXNet whose callbacks pass a gate. Whichever threads race to release it, it is
+// stopped once.
+class net_handle {
+public:
+    // `stop` is given the handle word, by address or by value as its operation wants it.
+    net_handle(gate& callbacks, std::function<void(uint64_t&)> stop)
+        : gate_(callbacks), stop_(std::move(stop)) {}
+    ~net_handle() { release(); }
+    net_handle(const net_handle&) = delete;
+    net_handle& operator=(const net_handle&) = delete;
+
+    uint64_t get() const noexcept { return word_; }
+    explicit operator bool() const noexcept { return get() != 0; }
+
+    // Takes a start's result; false for a refusal. A handle that comes after the gate has closed is
+    // stopped at once, and so is one that this replaces.
+    bool adopt(uint64_t handle) noexcept;
+
+    // False when there was nothing to stop.
+    bool release() noexcept { return stop(word_.exchange(0)); }
+
+private:
+    bool stop(uint64_t word) noexcept;
+
+    gate& gate_;
+    std::function<void(uint64_t&)> stop_;
+    std::atomic<uint64_t> word_{0};
+};
+
+// An object that is the user value of callbacks. It is always owned by a shared_ptr.
+class callback_target : public std::enable_shared_from_this<callback_target> {
+public:
+    gate& entrance() noexcept { return gate_; }
+    bool is_open() const noexcept { return gate_.is_open(); }
+
+protected:
+    callback_target() = default;
+    ~callback_target() = default;
+
+private:
+    gate gate_;
+};
+
+namespace detail {
+
+template <auto Method, int Refusal>
+struct callbacks_of;
+
+template <class Target, class Result, class... Args, Result (Target::*Method)(Args...), int Refusal>
+struct callbacks_of<Method, Refusal> {
+    static Result direct(Args... args, void* user) noexcept {
+        const auto call = [&] { return (static_cast<Target*>(user)->*Method)(args...); };
+        if (!user) return static_cast<Result>(Refusal);
+        if constexpr (std::is_void_v<Result>) {
+            guarded(call);
+        } else {
+            return guarded<Result>(Refusal, call);
+        }
+    }
+
+    static Result gated(Args... args, void* user) noexcept {
+        // The application may end the target from inside the call.
+        const auto target = user ? static_cast<Target*>(user)->weak_from_this().lock() : nullptr;
+        if (!target) return static_cast<Result>(Refusal);
+        const gate::pass pass(target->entrance());
+        return direct(args..., pass ? user : nullptr);
+    }
+};
+
+}  // namespace detail
+
+// A member function of a callback_target as a C callback whose last argument is the object. It runs
+// inside the barrier and the gate; `Refusal` is its result when it does not run or throws.
+template <auto Method, int Refusal = 0>
+inline constexpr auto relay = &detail::callbacks_of<Method, Refusal>::gated;
+
+// The same inside the barrier alone, for frames, which take no lock, and for callbacks that run
+// inside the call that was given them.
+template <auto Method, int Refusal = 0>
+inline constexpr auto direct_relay = &detail::callbacks_of<Method, Refusal>::direct;
+
+}  // namespace qx

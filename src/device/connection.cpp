@@ -1,0 +1,223 @@
+#include "device/connection.h"
+
+#include "common/device_words.h"
+#include "common/result.h"
+#include "common/text.h"
+#include "device/messages.h"
+#include "device/status.h"
+#include "platform/qxnet_connection.h"
+
+namespace qx {
+namespace {
+
+constexpr uint32_t kReportCommandClass = 890;
+
+constexpr uint8_t kProtocolMedia = 1;
+constexpr uint8_t kProtocolHttp = 2;
+constexpr uint8_t kProtocolHttps = 4;
+constexpr uint8_t kAnyProtocol = kProtocolMedia | kProtocolHttp | kProtocolHttps;
+
+std::atomic<uint64_t> last_login_id{0};
+
+void stop_connection(uint64_t& handle) {
+    QXNetConnectionStop(&handle);
+}
+
+uint32_t port_of(json::view login, uint32_t earlier_port) {
+    for (const char* key : {"port", "media port"}) {
+        if (login[key].reads_as_number()) return login[key].u32();
+    }
+    return earlier_port;
+}
+
+uint8_t protocol_mask(std::string words) {
+    // Each word found is struck out, so that "https" does not also count as "http".
+    constexpr word<uint8_t> protocols[] = {
+        {"media", kProtocolMedia}, {"https", kProtocolHttps}, {"http", kProtocolHttp}};
+    uint8_t mask = 0;
+    for (const auto& [text, flag] : protocols) {
+        const size_t at = words.find(text);
+        if (at == std::string::npos) continue;
+        words[at] = '0';
+        mask |= flag;
+    }
+    return mask;
+}
+
+void choose_protocols(json::view login, connection_start_param& param) {
+    const bool real = login.has("real_protocol");
+    if (real || login.has("protocol")) {
+        const std::string words = login[real ? "real_protocol" : "protocol"].text();
+        const bool automatic = words.find("auto") != std::string::npos;
+        param.protocol_mask = automatic ? kAnyProtocol : protocol_mask(words);
+        param.real_protocol = real && !automatic;
+    } else if (const auto check = login["enable_http_check"]; check.reads_as_number()) {
+        param.protocol_mask = check.boolean() ? kAnyProtocol : kProtocolMedia;
+    }
+}
+
+}  // namespace
+
+device_connection::device_connection() : handle_(entrance(), stop_connection) {}
+
+device_connection::device_connection(json::view login, const device_login_param& param,
+                                     device_connection& earlier)
+    : id_(++last_login_id),
+      display_name_(login["ip or id"].text()),
+      port_(port_of(login, earlier.port_)),
+      sends_requests_(!login["disable auto send msg"].boolean()),
+      on_status_(param.on_status),
+      on_message_(param.on_message),
+      on_raw_message_(param.on_raw_message),
+      user_(param.user),
+      handle_(entrance(), stop_connection) {
+    const login_mode mode = earlier.state()->mode;
+    state()->mode = mode;
+}
+
+qx_error_code device_connection::connection_login(json::view login) {
+    const std::string user_name = login["user"].text();
+    const std::string password = login["password"].text();
+    const std::string ddns_server = login["ddns id server addr"].text();
+    const std::string terminal = login["remote_terminal_info"].text();
+    const std::string register_uid = login["register_uid"].text();
+    const std::string event_check = login["event_check_ext_data"].text();
+    state()->password = password;
+
+    connection_start_param param{
+        .ip_or_id = display_name_.c_str(),
+        .port = port_,
+        .user_name = user_name.c_str(),
+        .password = password.c_str(),
+        .user = this,
+        .fixed1 = 1,
+        .on_message = relay<&device_connection::on_connection_message>,
+        .fixed2 = 1,
+        .p2p_type = code_of(p2p_type_table, login["p2p type"].text(), 0),
+        .ddns_id_server = null_if_empty(ddns_server),
+        .oem_type = code_of(oem_type_table, login["oem type"].text(), 0),
+        .on_status_ex = relay<&device_connection::on_connection_status_ex>,
+        .on_status = relay<&device_connection::on_connection_status>,
+        .remote_terminal_info = terminal.empty() ? "windows" : terminal.c_str(),
+        .check_http_api_version = login["enable_http_api_version_check"].boolean(),
+        .disable_media_in_auto_mode = login["disable_media_in_auto_mode"].boolean(),
+        .check_new_cgi = login["enable_new_cgi_check"].boolean(),
+        .register_uid = null_if_empty(register_uid),
+        .event_check_ext_data = null_if_empty(event_check),
+    };
+    choose_protocols(login, param);
+
+    // Events can come before the handle that their follow-up requests need.
+    const event_hold hold(*this);
+    const bool accepted = handle_.adopt(QXNetConnectionStartV1(&param));
+    if (!accepted) connection_logout();
+    log_result(tag(), "connection login", accepted);
+    return success_if(accepted);
+}
+
+void device_connection::connection_logout() noexcept {
+    entrance().close([&] {
+        const bool was_connected = handle_.release();
+        {
+            const auto locked = state();
+            locked->channel_info_array = std::vector<channel_info_record>();
+            locked->password.assign(locked->password.size(), '\0').clear();
+        }
+        if (was_connected) log_result(tag(), "connection logout", true);
+    });
+}
+
+void device_connection::request_report(uint16_t code) const {
+    const simple_cmd_record request{.command_class = kReportCommandClass, .command_code = code};
+    if (const uint64_t handle = connection_handle()) QXNetSimpleCmd(handle, &request);
+}
+
+void device_connection::send_message(const char* name, const std::string& text) const {
+    if (is_open() && on_message_) on_message_(name, text.c_str(), user_);
+}
+
+bool device_connection::send_status(std::string text, status_timing timing) {
+    const gate::turn turn(entrance());
+    if (!is_open()) return false;
+    if (timing == status_timing::dropping) status_queue_.clear();
+    if (timing == status_timing::with_channels || !status_queue_.empty()) {
+        status_queue_.push_back(std::move(text));
+        return false;
+    }
+    on_status_(text.c_str(), user_);
+    return true;
+}
+
+void device_connection::release_status_queue() {
+    const gate::turn turn(entrance());
+    while (is_open() && !status_queue_.empty()) {
+        const std::string text = std::move(status_queue_.front());
+        status_queue_.pop_front();
+        on_status_(text.c_str(), user_);
+    }
+}
+
+void device_connection::on_connection_status(uint32_t status, const void* payload) {
+    accept_status(connection_status::with_payload(status, payload));
+}
+
+void device_connection::on_connection_status_ex(uint32_t status, const char* device_info,
+                                                const char* channel_info) {
+    accept_status(connection_status::with_info(status, device_info, channel_info));
+}
+
+void device_connection::accept_status(connection_status status) {
+    if (!on_status_) return;
+    const auto handle = [this, status = std::move(status)] {
+        handle_connection_status(*this, status);
+    };
+    if (!put_aside([&] { return handle; })) handle();
+}
+
+void device_connection::on_connection_message(uint16_t code, const void* data, uint32_t length) {
+    const bool held = put_aside([&] {
+        return [this, code, length, is_null = !data,
+                copy = std::string(as_text(payload_of(data, length)))] {
+            route_message(code, is_null ? nullptr : copy.data(), length);
+        };
+    });
+    if (!held) route_message(code, data, length);
+}
+
+void device_connection::route_message(uint16_t code, const void* data, uint32_t length) {
+    // A message that cannot be converted still reaches the raw callback.
+    if (on_message_) guarded([&] { handle_device_message(*this, code, payload_of(data, length)); });
+    if (is_open() && on_raw_message_) on_raw_message_(code, data, length, user_);
+}
+
+template <class MakeEvent>
+bool device_connection::put_aside(MakeEvent make_event) {
+    const auto held = held_.lock();
+    if (held->holds > 0) held->events.emplace_back(make_event());
+    return held->holds > 0;
+}
+
+// Lets go of the caller's hold, unless it is the last and an event is left to handle.
+std::function<void()> device_connection::next_held_event() {
+    const auto held = held_.lock();
+    if (held->holds > 1 || held->events.empty()) {
+        --held->holds;
+        return nullptr;
+    }
+    auto event = std::move(held->events.front());
+    held->events.pop_front();
+    return event;
+}
+
+device_connection::event_hold::event_hold(device_connection& connection) : connection_(connection) {
+    ++connection_.held_.lock()->holds;
+}
+
+device_connection::event_hold::~event_hold() {
+    while (const auto event = connection_.next_held_event()) {
+        const gate::pass pass(connection_.entrance());
+        if (pass) guarded(event);
+    }
+}
+
+}  // namespace qx

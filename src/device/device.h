@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "common/synchronized.h"
+#include "device/connection.h"
+
+namespace qx {
+
+class base_instance;
+
+// What stands behind a device handle. The application owns it from create to destroy; a session
+// that a synchronous playback holds may keep its memory for longer.
+class device final : public std::enable_shared_from_this<device> {
+public:
+    static device& create();
+    void destroy() noexcept;
+
+    qx_error_code device_login(const device_login_param& param);
+    void device_logout_clear_instance() noexcept;
+
+    // The latest login; never null.
+    std::shared_ptr<device_connection> connection() { return *connection_.lock(); }
+
+    // A session notes the epoch when it is made, and is admitted only if no logout has run since.
+    uint64_t logout_epoch() { return sessions_.lock()->epoch; }
+    bool admit(const std::shared_ptr<base_instance>& session, uint64_t epoch);
+    void dismiss(const base_instance& session) noexcept;
+    bool holds(const base_instance& session);
+
+    void set_cms_callback(const cms_callback_record& record) { *cms_.lock() = record; }
+    cms_callback_record management_callback() { return *cms_.lock(); }
+
+private:
+    using device_session_map = std::map<const base_instance*, std::shared_ptr<base_instance>>;
+
+    struct session_set {
+        device_session_map sessions;
+        uint64_t epoch;
+        int logouts_running;
+    };
+
+    void device_clear_sessions(const device_connection& connection) noexcept;
+
+    std::shared_ptr<device> application_reference_;
+    synchronized<std::shared_ptr<device_connection>> connection_;
+    synchronized<session_set> sessions_;  // never held while a session is called
+    recursive_lock logout_lock_;
+    synchronized<cms_callback_record> cms_;
+};
+
+}  // namespace qx

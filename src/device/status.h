@@ -1,0 +1,28 @@
+// Connection statuses: their documents, and what follows a successful login.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/qxnet_connection.h"
+
+namespace qx {
+
+class device_connection;
+
+// A status with copies of what came with it, so that it can wait.
+struct connection_status {
+    static connection_status with_payload(uint32_t code, const void* payload);
+    static connection_status with_info(uint32_t code, const char* device_info,
+                                       const char* channel_info);
+
+    uint32_t code;
+    connection_mode_record mode;
+    std::optional<std::string> http_body;
+    std::optional<std::string> device_info;
+    std::optional<std::string> channel_info;
+};
+
+void handle_connection_status(device_connection& connection, const connection_status& status);
+
+}  // namespace qx

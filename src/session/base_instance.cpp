@@ -1,0 +1,95 @@
+#include "session/base_instance.h"
+
+#include "common/immortal.h"
+
+namespace qx {
+namespace {
+
+struct session_registry {
+    std::map<session_handle, std::shared_ptr<base_instance>> live;
+    // A handle is an address, and the allocator would give an ended session's address to the very
+    // next one, which a late stop would then hit. These keep the latest ones out of use.
+    std::array<std::weak_ptr<base_instance>, 256> ended;
+    size_t ended_count;
+};
+immortal<synchronized<session_registry>> registry;
+
+session_handle handle_of(base_instance* session) {
+    return reinterpret_cast<session_handle>(session);
+}
+
+void retire(base_instance* session) {
+    // The entry outlives the lock, in case it is the session's last owner.
+    decltype(session_registry::live)::node_type entry;
+    const auto sessions = registry->lock();
+    entry = sessions->live.extract(handle_of(session));
+    if (entry) sessions->ended[sessions->ended_count++ % sessions->ended.size()] = entry.mapped();
+}
+
+}  // namespace
+
+base_instance::base_instance(const char* name, device* owner, json_callback on_json, void* user)
+    : name_(name),
+      owner_(owner ? owner->shared_from_this() : nullptr),
+      logout_epoch_(owner ? owner->logout_epoch() : 0),
+      connection_(owner ? owner->connection() : nullptr),
+      connection_handle_(owner ? connection_->connection_handle() : 0),
+      on_json_(on_json),
+      user_(user) {}
+
+std::shared_ptr<base_instance> base_instance::find(session_handle handle) {
+    const auto sessions = registry->lock();
+    const auto found = sessions->live.find(handle);
+    return found == sessions->live.end() ? nullptr : found->second;
+}
+
+session_handle base_instance::publish() {
+    const auto self = std::static_pointer_cast<base_instance>(shared_from_this());
+    registry->lock()->live.emplace(handle_of(this), self);
+    return !owner_ || owner_->admit(self, logout_epoch_) ? handle_of(this) : nullptr;
+}
+
+qx_error_code base_instance::stop_for_application() noexcept {
+    // The session joins a group of its own, so to speak, and so no other can take it any more.
+    if (join_group(*this)) {
+        end();
+    } else if (owner_) {
+        detach_from_device();
+        const gate::turn turn(entrance());
+        set_running(false);
+    } else {
+        return qx_invalid_session;
+    }
+    return qx_success;
+}
+
+void base_instance::end() noexcept {
+    entrance().close([&] {
+        stop();
+        detach_from_device();
+        retire(this);
+    });
+}
+
+bool base_instance::join_group(const base_instance& group) noexcept {
+    const base_instance* holder = nullptr;
+    return ended_by_.compare_exchange_strong(holder, &group) || holder == &group;
+}
+
+void base_instance::detach_from_device() noexcept {
+    if (owner_) owner_->dismiss(*this);
+}
+
+void base_instance::deliver(const char* text) const {
+    if (delivers()) on_json_(text, user_);
+}
+
+void base_instance::deliver(const Json::Value& document) const {
+    if (delivers()) deliver(json::styled(document).c_str());
+}
+
+void forget_ended_sessions() noexcept {
+    registry->lock()->ended = {};
+}
+
+}  // namespace qx

@@ -1,0 +1,122 @@
+// The life of a session, shown on previews.
+#include <future>
+
+#include "support/device_test.h"
+
+namespace test {
+namespace {
+
+constexpr size_t kUser = 24, kStatus = 48;
+constexpr const char* kSubStream = R"({"stream type": "sub stream"})";
+
+class Session : public device_test {
+protected:
+    void SetUp() override {
+        device_test::SetUp();
+        device = &logged_in();
+    }
+
+    session_handle start() {
+        const preview_start_record record{device->handle, "{}", nullptr, inbox::receive, &reports};
+        return qx_start_preview(&record);
+    }
+
+    test_device* device = nullptr;
+    inbox reports;
+};
+
+TEST_F(Session, ItsHandleIsHarmlessOnceItHasEnded) {
+    const session_handle stopped = start();
+    const session_handle logged_out = start();
+    int32_t valid = 7;
+    EXPECT_EQ(qx_get_decoded_frame(stopped, &valid), nullptr);
+    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(qx_stop_preview(stopped), 0);
+    take_log();
+
+    start_login(*device, device_info(0, 4));
+    EXPECT_THAT(take_log(), ElementsAre("[cam] call <logout_clear_instance> name:preview\n",
+                                        "[cam ch:0] call <preview stop> result:success\n",
+                                        "[cam] call <connection logout> result:success\n",
+                                        "[cam] call <connection login> result:success\n"));
+
+    // Neither handle may come to mean the session that is started next.
+    ASSERT_NE(start(), nullptr);
+    take_calls();
+    for (const session_handle ended : {stopped, logged_out}) {
+        EXPECT_EQ(qx_stop_preview(ended), 0);
+        EXPECT_EQ(qx_switch_stream_type(ended, kSubStream), -1);
+        valid = 7;
+        EXPECT_EQ(qx_get_decoded_frame(ended, &valid), nullptr);
+        EXPECT_EQ(valid, 0);
+    }
+    EXPECT_EQ(qx_stop_preview(nullptr), -5);
+    EXPECT_EQ(qx_switch_stream_type(nullptr, kSubStream), -5);
+    EXPECT_THAT(take_calls(), IsEmpty());
+}
+
+TEST_F(Session, TwoStopsAndALogoutEndItOnceAndEachWaitsForThat) {
+    for (int round = 0; round < 50; ++round) {
+        const session_handle session = start();
+        std::atomic<int> destroyed = 0;
+        on("QXPlayDestroyPlayInstance", [&](call&) { ++destroyed; });
+        const auto stop = [&] {
+            EXPECT_EQ(qx_stop_preview(session), 0);
+            EXPECT_EQ(destroyed, 1);
+        };
+        std::thread first(stop), second(stop);
+        qx_device_logout(device->handle);
+        EXPECT_EQ(destroyed, 1);
+        first.join();
+        second.join();
+        start_login(*device, device_info(0, 4));
+    }
+}
+
+TEST_F(Session, AStartThatMeetsALogoutFails) {
+    on("QXNetStartPreviewV1", [&](call& made) {
+        std::thread(qx_device_logout, device->handle).join();
+        made.result = 1;
+    });
+    EXPECT_EQ(start(), nullptr);
+}
+
+TEST_F(Session, AStatusCallbackMayStartOneWhileAnotherThreadLogsOut) {
+    ASSERT_NE(start(), nullptr);
+    event in_callback, logging_out;
+    on("QXNetStopPreview", [&](call&) { logging_out.set(); });
+    device->statuses.reaction = [&](const std::string&) {
+        in_callback.set();
+        logging_out.wait();
+        EXPECT_EQ(start(), nullptr);
+    };
+    std::thread status([&] { device->send_status(163); });
+    in_callback.wait();
+    EXPECT_EQ(qx_device_logout(device->handle), 0);
+    status.join();
+}
+
+TEST_F(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {
+    const session_handle session = start();
+    const call stream = last("QXNetStartPreviewV1");
+    event status_is_coming;
+    std::future<void> waiting;
+    reports.reaction = [&](const std::string& text) {
+        if (text != status("create decoder failed")) return;
+        waiting = std::async(std::launch::async, [&] {
+            as_callback(*standin::QXNetStandIn(), stream.handle, [&] {
+                status_is_coming.set();
+                stream.field<void (*)(uint32_t, void*)>(kStatus)(202, stream.field<void*>(kUser));
+            });
+        });
+        status_is_coming.wait();
+        EXPECT_EQ(qx_switch_stream_type(session, kSubStream), 0);
+    };
+    send_play_message(21);
+    waiting.get();
+    EXPECT_THAT(reports.take(),
+                ElementsAre(status("create decoder failed"), status("open stream success")));
+}
+
+}  // namespace
+}  // namespace test
