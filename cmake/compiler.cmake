@@ -13,8 +13,15 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib")
 
+if(MINGW)
+  # Applications load "QXSDKWrapper.dll", whichever compiler made it.
+  set(CMAKE_SHARED_LIBRARY_PREFIX "")
+  # Unoptimised template code outgrows the 65535 sections of a plain object file.
+  add_compile_options(-Wa,-mbig-obj)
+endif()
+
 if(MSVC)
-  add_compile_options(/W4 /utf-8 $<$<BOOL:${QX_WARNINGS_AS_ERRORS}>:/WX>)
+  add_compile_options(/W4 /bigobj /utf-8 $<$<BOOL:${QX_WARNINGS_AS_ERRORS}>:/WX>)
   add_compile_definitions(_CRT_SECURE_NO_WARNINGS)
 else()
   # Records are zero-filled by leaving members out of their initialisers.

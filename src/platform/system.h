@@ -5,7 +5,10 @@
 #include <mutex>
 #include <string>
 
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+// Plain `printf` would check against an old Microsoft runtime, which MinGW's C++ does not use.
+#define QX_PRINTF_LIKE __attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
 #define QX_PRINTF_LIKE __attribute__((format(printf, 1, 2)))
 #else
 #define QX_PRINTF_LIKE
