@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "qx_sdk_wrapper.h"
+#include "sleep.h"
 
 static void require(bool succeeded, const char* step) {
     if (succeeded) return;
