@@ -338,6 +338,32 @@ QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
 
 /* ---- Parameters and remote tests ------------------------------------------------------------- */
 
+/*
+ * Reads a page of the device's settings: {"message": the page, "type", "data"}. docs/parameters.md
+ * gives each page's message number, types and keys.
+ *   1000  current values          900  a query that "data", a JSON text, describes
+ *   1200  default values          1100, 1300  the camera page's search and cached list
+ *   0 to 254  that channel
+ * The answer is one line of JSON and a line feed. Waits for the device, and for any other call on
+ * the same page. Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for a type that
+ * the page lacks. Most queries for defaults, and the pages that answer a single object, do not tell
+ * a missing right apart: they answer JSON.
+ */
+QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, int32_t size);
+
+/*
+ * Writes a page: json is {"message", "type"}, and data has the form of the query's answer.
+ *   2000  the whole page          0 to 254  that channel          800, 801  the first user
+ * Send every key back: an absent one writes 0 or "", unless docs/parameters.md says otherwise. A
+ * value of the wrong type, and an array element that is no object, leave their setting as it was.
+ * What no key covers is sent as the page's last query of this login found it, a query for defaults
+ * included; without one, the device is queried first.
+ *
+ * Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for data of the wrong kind. A
+ * listed type that the page does not handle succeeds and sends nothing.
+ */
+QX_API int32_t qx_set_param(device_handle handle, const char* json, const char* data);
+
 /* ---- Discovery ------------------------------------------------------------------------------- */
 
 #ifdef __cplusplus

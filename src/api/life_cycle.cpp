@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "common/result.h"
 #include "common/text.h"
+#include "param/registry.h"
 #include "platform/qxnet.h"
 #include "platform/qxplay.h"
 
@@ -146,6 +147,7 @@ int32_t qx_sdk_wrapper_init_v1(const sdk_wrapper_init_record* record) {
 
 int32_t qx_sdk_wrapper_uninit() {
     return exported([] {
+        ReleaseParamPageRegistry();
         forget_ended_sessions();
         QXPlayDeinitPlayLib();
         QXNetRelease();

@@ -1,0 +1,108 @@
+#include "param/registry.h"
+
+#include "common/immortal.h"
+#include "common/result.h"
+#include "param/pages/pages.h"
+
+namespace qx {
+namespace {
+
+struct page_kind {
+    int32_t message;
+    page_ptr (*make)();
+};
+
+// clang-format off
+constexpr page_kind page_kinds[] = {
+    {511, make_net_base},
+    {516, make_alarm_motion},
+};
+// clang-format on
+
+enum request_type : int32_t {
+    kLastChannel = 254,
+    kSetFirstUserPassword = 800,
+    kSetFirstUserAccount = 801,
+    kQueryWithData = 900,
+    kQueryCurrent = 1000,
+    kQueryTemporary = 1100,
+    kQueryDefaults = 1200,
+    kQueryCached = 1300,
+    kSetAll = 2000,
+};
+
+// A page is made by its first call, under the lock that every call on it holds.
+struct ParamPageRegistry {
+    synchronized<page_ptr> pages[std::size(page_kinds)];
+};
+immortal<ParamPageRegistry> registry;
+
+bool is_channel(int32_t type) {
+    return type >= 0 && type <= kLastChannel;
+}
+
+template <class Operation>
+qx_error_code on_page(device& served, const char* json, Operation operation) {
+    const auto request = json::parse(json);
+    if (!request) return qx_parse_json_error;
+    const auto* kind = std::ranges::find(page_kinds, request["message"].i32(), &page_kind::message);
+    if (kind == std::end(page_kinds)) return qx_unknown_param_message;
+
+    const auto page = registry->pages[kind - page_kinds].lock();
+    if (!*page) *page = kind->make();
+    return operation(**page, param_call(served), request.root());
+}
+
+std::string run_query(CParamBase& page, const param_call& call, json::view request) {
+    switch (const int32_t type = request["type"].i32()) {
+        case kQueryCurrent:
+        case kQueryDefaults:
+            return page.QueryAll(call, type == kQueryDefaults);
+        case kQueryWithData:
+            return page.QueryWithData(call, request["data"].text());
+        case kQueryTemporary:
+            return page.QueryTemporary(call);
+        case kQueryCached:
+            return page.QueryCached(call);
+        default:
+            return is_channel(type) ? page.QueryChannel(call, type) : kAnswerFailed;
+    }
+}
+
+ParamSetResult run_set(CParamBase& page, const param_call& call, int32_t type, const char* data) {
+    switch (type) {
+        case kSetAll:
+            return page.SetAll(call, data);
+        case kSetFirstUserPassword:
+            return page.SetFirstUserPassword(call, data);
+        case kSetFirstUserAccount:
+            return page.SetFirstUserAccount(call, data);
+        default:
+            return is_channel(type) ? page.SetChannel(call, type, data) : ParamSetResult::failed;
+    }
+}
+
+}  // namespace
+
+qx_error_code query_param(device& served, const char* json, char* buffer, int32_t size) {
+    return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
+        const std::string answer = run_query(page, call, request);
+        if (answer == kAnswerFailed) return qx_failed;
+        if (answer == kAnswerNoRight) return qx_no_right;
+        return copy_out(answer, buffer, size);
+    });
+}
+
+qx_error_code set_param(device& served, const char* json, const char* data) {
+    return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
+        const ParamSetResult result = run_set(page, call, request["type"].i32(), data);
+        if (result == ParamSetResult::no_right) return qx_no_right;
+        return success_if(result == ParamSetResult::done);
+    });
+}
+
+void ReleaseParamPageRegistry() noexcept {
+    for (auto& page : registry->pages) *page.lock() = nullptr;
+}
+
+}  // namespace qx

@@ -1,0 +1,43 @@
+#include "platform/qxnet_remote_test.h"
+#include "qxnet/recorder.h"
+
+using namespace standin;
+
+namespace {
+
+request& with_data(request&& made, const qx::RemoteTestRequest* test) {
+    return test ? made.target(test->data, test->size) : made;
+}
+
+// The simulated recorder answers every test with the data that it was sent.
+void post_result(uint64_t handle, const call& made, const qx::RemoteTestRequest& test) {
+    if (!test.on_result) return;
+    const auto sent = made.targets.find(offsetof(qx::RemoteTestRequest, data));
+    net().post(handle, [test, data = sent == made.targets.end() ? bytes(4) : sent->second] {
+        test.on_result(test.type, data.data(), static_cast<uint32_t>(data.size()), test.user);
+    });
+}
+
+}  // namespace
+
+int32_t qx::QXNetRemoteTest(uint64_t connection, const RemoteTestRequest* test) {
+    const call made = with_data(request(__func__, connection, test), test);
+    return net().answer_with(made, [&] {
+        post_result(connection, made, *test);
+        return net().is_open(connection) ? 1 : 0;
+    });
+}
+
+uint32_t qx::QXNetRemoteTestEx(uint64_t connection, const RemoteTestRequest* test) {
+    const call made = with_data(request(__func__, connection, test), test);
+    return static_cast<uint32_t>(net().open(made, [&](uint64_t handle) {
+        if (!net().is_open(connection)) return false;
+        post_result(handle, made, *test);
+        return true;
+    }));
+}
+
+int32_t qx::QXNetRemoteTestStopEx(uint64_t connection, const RemoteTestRequest* test,
+                                  uint32_t handle) {
+    return net().close(with_data(request(__func__, connection, test, handle), test), handle);
+}
