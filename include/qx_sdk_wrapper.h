@@ -63,6 +63,7 @@ typedef enum qx_error_code {
 
 typedef struct qx_device* device_handle;
 typedef struct qx_session* session_handle;
+typedef struct qx_multi_job* multi_job_handle;
 
 /*
  * One JSON text of a session, a search or a discovery job; NULL ends a list of results. The
@@ -365,6 +366,75 @@ QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buff
 QX_API int32_t qx_set_param(device_handle handle, const char* json, const char* data);
 
 /* ---- Discovery ------------------------------------------------------------------------------- */
+
+/* ---- Discovery on the LAN ---------------------------------------------------------------------
+ * The library's own multicast protocol. A job sends one request from every local address, waits,
+ * and then calls back on a thread of its own: once for each result, then with NULL, also when an
+ * error cut it short. The callback may be NULL, and may call anything but its own job's stop.
+ *
+ * Every start takes these keys, and gives NULL when its text does not parse:
+ *   "timeout"   the wait in milliseconds, 1 to 10000; anything else means 3000
+ *   "delay"     a number that is passed on to the devices */
+
+/*
+ * Finds devices.
+ *   "manufactures"      codes out of "K19", "K21", "K27", "K36", "K36-1", "K43", "K58", "K64",
+ *                       "K64-1", "K64-2", "M35", "M72"; any other is sent as an empty id
+ *   "must understand"   a bool that is passed on to the devices
+ *
+ * One result for each pair of "mac" and "wired ip", by ascending "wired ip":
+ *   texts     "dev id", "dev enc", "dev type", "dev name", "dev data", "software", "manufacture",
+ *             "product code", "serial number", "p2pid", "cloud id", "mac", "phy", "net card",
+ *             "wired ip", "wired mask", "wired gateway", "wired dns1", "wired dns2", "wireless ip",
+ *             "ipv6", "dhcp" ("dhcp" or "static")
+ *   numbers   "channel num", "sys channel num", "analog num", "category", "web port",
+ *             "media port", "rtsp port"
+ *   bools     "activated", "is added", "cloud switch", "wired connect", "enable wifi",
+ *             "wifi connect", "support sta", "support ap"
+ */
+QX_API multi_job_handle qx_start_multi_search(const char* json, json_callback callback, void* user);
+
+/*
+ * Gives devices their first password. "data" is a text that holds {"device": [...]}, each with
+ *   "id", "key"                   the "dev id" and "dev enc" of the search
+ *   "password", "conn ipc pwd"    texts
+ *   "sync onvif", "is sync pwd"   bools
+ *   "client type"                 1 for a recorder or switch, else web
+ * When "data" does not parse, the callback gets {"msg":"parse json error"} inside this call, and
+ * nothing more, and the start gives NULL.
+ *
+ * One result for each entry, in their order: "dev id", and for "result" one of "success",
+ * "not support", "check error", "key error", "rule not met", "weak password dictionary",
+ * "device is activated", "save failed", "ipc rule not met", "no response". An entry whose "key" is
+ * unusable, or whose request is over 1024 bytes, is not sent and has "no response".
+ */
+QX_API multi_job_handle qx_start_multi_activate(const char* json, json_callback callback,
+                                                void* user);
+
+/*
+ * Changes the settings of devices, in two rounds that each last the timeout. As an activation, but
+ * an entry has "id", "key", "username", "password" and "info", a text that must parse too:
+ *   texts     "dev name", "dev type", "manufacture", "wired ip", "wired mask", "wired gateway",
+ *             "wired dns1", "wired dns2", "wireless ip", "ipv6", "net card",
+ *             "dhcp" (any text but "dhcp" means a static address)
+ *   numbers   "web port", "media port"
+ *   bool      "cloud switch", which is set whenever "net card" is
+ * An empty text and 0 leave a setting as it is.
+ *
+ * "result" is "success", "not support", "check error", "need auth", "update failed" or
+ * "no response".
+ */
+QX_API multi_job_handle qx_start_multi_update(const char* json, json_callback callback, void* user);
+
+/*
+ * Frees a job; every job needs its stop, a finished one too. Returns after the closing NULL. A job
+ * that is waiting reports at once what has arrived, and an update sends no second round; one that
+ * has yet to send a round runs to its end. Gives qx_failed, and does nothing, for NULL and from
+ * the job's own callback.
+ */
+QX_API int32_t qx_stop_multi_search(multi_job_handle job);
+QX_API int32_t qx_stop_multi_activate(multi_job_handle job);
+QX_API int32_t qx_stop_multi_update(multi_job_handle job);
 
 #ifdef __cplusplus
 }

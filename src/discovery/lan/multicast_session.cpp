@@ -1,0 +1,185 @@
+#include "discovery/lan/multicast_session.h"
+
+#include "common/barrier.h"
+#include "platform/network.h"
+
+namespace qx::lan {
+namespace {
+
+using asio::ip::udp;
+using boost::system::error_code;
+namespace option = asio::ip::multicast;
+
+constexpr uint16_t kPort = 9555;
+constexpr char kGroupV4[] = "239.255.255.250";
+constexpr char kGroupV6[] = "ff02::fff3";
+
+// All devices answer at once, and a default socket buffer holds only a few hundred datagrams.
+constexpr int kSocketBufferSize = 4 << 20;
+
+// More than that buffer holds, yet a flood cannot keep a round from ending.
+constexpr int kMaxDrained = 16384;
+
+// Windows fails a receive whose buffer is too small, so there is room for any datagram.
+constexpr size_t kLargestDatagram = 65536;
+
+// The socket of one local address. Its pending receive shares it.
+struct group_socket {
+    udp::socket socket;
+    udp::endpoint group;
+    udp::endpoint sender;
+    byte_buffer buffer = byte_buffer(kLargestDatagram);
+};
+
+// Null for an address that cannot multicast: devices on the other ones must still be found.
+std::shared_ptr<group_socket> open_socket(asio::io_context& io, const asio::ip::address& local) {
+    const udp::endpoint group(asio::ip::make_address(local.is_v4() ? kGroupV4 : kGroupV6), kPort);
+    udp::socket socket(io, group.protocol());
+    socket.set_option(udp::socket::reuse_address(true));
+    socket.set_option(option::enable_loopback(false));
+    socket.bind({group.protocol(), 0});
+    socket.non_blocking(true);
+
+    error_code ignored;
+    socket.set_option(udp::socket::receive_buffer_size(kSocketBufferSize), ignored);
+
+    error_code interface_error;
+    error_code join_error;
+    if (local.is_v4()) {
+        socket.set_option(option::outbound_interface(local.to_v4()), interface_error);
+        socket.set_option(option::join_group(group.address().to_v4(), local.to_v4()), join_error);
+    } else {
+        const auto index = static_cast<unsigned>(local.to_v6().scope_id());
+        socket.set_option(option::outbound_interface(index), interface_error);
+        socket.set_option(option::join_group(group.address()), join_error);
+    }
+    if (interface_error || join_error) return nullptr;
+    return std::make_shared<group_socket>(group_socket{std::move(socket), group});
+}
+
+reply_list process_replies(const key_pair& key, const std::vector<raw_reply_record>& raw_replies) {
+    reply_list replies;
+    for (const auto& raw : raw_replies) {
+        if (auto reply = decrypt_reply(key, raw)) replies.push_back(std::move(*reply));
+    }
+    return replies;
+}
+
+}  // namespace
+
+// Used by the worker thread alone, but for `interrupt`.
+class multicast_session::network {
+public:
+    void open_sockets() {
+        io_.restart();
+        for (const auto& address : local_addresses()) {
+            if (auto opened = open_socket(io_, address)) sockets_.push_back(std::move(opened));
+        }
+    }
+
+    void send_and_wait(const std::string& datagram, std::chrono::milliseconds timeout) {
+        receiving_ = true;
+        for (const auto& each : sockets_) {
+            start_receive(each);
+            error_code ignored;
+            each->socket.send_to(asio::buffer(datagram), each->group, 0, ignored);
+        }
+        // The wait lasts its time even when no socket is receiving.
+        const auto work = asio::make_work_guard(io_);
+        io_.run_for(timeout);
+    }
+
+    void interrupt() { io_.stop(); }
+
+    // The answers so far, with those that arrived in time but have not been read yet.
+    std::vector<raw_reply_record> take_replies() {
+        receiving_ = false;
+        error_code ignored;
+        for (const auto& each : sockets_) each->socket.cancel(ignored);
+        io_.restart();
+        io_.run();
+        for (const auto& each : sockets_) drain(*each);
+        return std::exchange(raw_replies_, {});
+    }
+
+    // Closing leaves the groups too.
+    void close_sockets() {
+        error_code ignored;
+        for (const auto& each : std::exchange(sockets_, {})) each->socket.close(ignored);
+    }
+
+private:
+    void start_receive(const std::shared_ptr<group_socket>& from) {
+        from->socket.async_receive_from(asio::buffer(from->buffer), from->sender,
+                                        [this, from](const error_code& error, size_t size) {
+                                            if (error) return;
+                                            on_receive(*from, size);
+                                            if (receiving_) start_receive(from);
+                                        });
+    }
+
+    void drain(group_socket& from) {
+        for (int count = 0; count < kMaxDrained; ++count) {
+            error_code error;
+            const size_t size =
+                from.socket.receive_from(asio::buffer(from.buffer), from.sender, 0, error);
+            if (error) return;
+            on_receive(from, size);
+        }
+    }
+
+    // Opening an answer takes far longer than receiving one, so it is put off until the wait ends.
+    void on_receive(const group_socket& from, size_t size) {
+        if (auto reply = read_datagram(byte_view(from.buffer).first(size))) {
+            raw_replies_.push_back(std::move(*reply));
+        }
+    }
+
+    asio::io_context io_;
+    std::vector<std::shared_ptr<group_socket>> sockets_;
+    std::vector<raw_reply_record> raw_replies_;
+    bool receiving_ = false;
+};
+
+multicast_session::multicast_session(std::chrono::milliseconds timeout)
+    : timeout_(timeout), network_(std::make_unique<network>()) {}
+
+multicast_session::~multicast_session() = default;
+
+reply_list multicast_session::exchange(const composer& compose) noexcept {
+    if (state_ == state::ended) return {};
+    try {
+        return run_round(compose);
+    } catch (...) {
+        state_ = state::ended;
+        return {};
+    }
+}
+
+void multicast_session::cancel() noexcept {
+    if (leave_running(state::ended)) guarded([&] { network_->interrupt(); });
+}
+
+reply_list multicast_session::run_round(const composer& compose) {
+    const at_exit close([&] { network_->close_sockets(); });
+    network_->open_sockets();
+
+    const key_pair key = key_pair::generate_key_pair();
+    multicast::Multicast message;
+    message.set_sender_key(key.public_form());
+    compose(message, key);
+    const std::string datagram = write_datagram(message);
+
+    state_ = state::running;
+    network_->send_and_wait(datagram, timeout_);
+    leave_running(state::idle);
+    return process_replies(key, network_->take_replies());
+}
+
+// The timeout and a cancel race for this.
+bool multicast_session::leave_running(state next) noexcept {
+    state expected = state::running;
+    return state_.compare_exchange_strong(expected, next);
+}
+
+}  // namespace qx::lan
