@@ -63,6 +63,7 @@ typedef enum qx_error_code {
 
 typedef struct qx_device* device_handle;
 typedef struct qx_session* session_handle;
+typedef struct qx_device_search* device_search_handle;
 typedef struct qx_multi_job* multi_job_handle;
 
 /*
@@ -366,6 +367,47 @@ QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buff
 QX_API int32_t qx_set_param(device_handle handle, const char* json, const char* data);
 
 /* ---- Discovery ------------------------------------------------------------------------------- */
+
+/*
+ * Searches once, through QXNet, and succeeds whatever QXNet answers.
+ *   "oem type"                   as for qx_device_login
+ *   "start ip", "stop ip"        with both, that range is probed in place of the local network
+ *   "recv timeout millisecond"   up to 65535
+ *
+ * The callback may be NULL. It comes on a thread of QXNet, during or after this call, and may call
+ * any function. It gets each device, then NULL:
+ *   texts     "ip", "netmask", "gateway", "dns1", "dns2", "mac addr", "host name", "device name",
+ *             "device type", "device version", "manufacture", "p2p id" (each empty unless it begins
+ *             with a letter or digit), "serialnum",
+ *             "network mode" ("dhcp", "pppoe", "static" or "unknown"), "system time" (if valid)
+ *   numbers   "media port", "web port", "rtsp port", "device id", "device type ull", "version",
+ *             "net interface", "channel number", "analogy channel number", "sys_channel_num",
+ *             "is first login"
+ *   with an HTTP API      "http_api_version" (text), "https_port", "support_http_api_config_net"
+ *   for "oem type" "K64"  "input pin count", "output pin count", "support two way talk"
+ */
+QX_API int32_t qx_search_device(const char* json, json_callback callback, void* user);
+
+/* The same until the stop; either end of the range may be given alone. */
+QX_API device_search_handle qx_start_search_device(const char* json, json_callback callback,
+                                                   void* user);
+
+/*
+ * Frees the search, also from its own callback. No callback comes afterwards, so the closing NULL
+ * may never. NULL is no error.
+ */
+QX_API int32_t qx_stop_search_device(device_search_handle search);
+
+/*
+ * Gives a found device new network settings, and waits for its answer. qx_failed: it refused.
+ *   "user", "password", "point to point" (bool)
+ *   "original ip", "mac addr", "device type ull"   as the search gave them
+ *   "network mode"   "dhcp" (also for any other word), "pppoe" or "static"
+ *   "change ip", "netmask", "gateway", "dns1", "dns2", "media port", "web port"
+ * An absent or bad address is sent as 0.0.0.0. But with "static", a "change ip", "netmask" or
+ * "gateway" that is neither empty nor an address gives qx_invalid_argument, and nothing is sent.
+ */
+QX_API int32_t qx_modify_device(const char* json);
 
 /* ---- Discovery on the LAN ---------------------------------------------------------------------
  * The library's own multicast protocol. A job sends one request from every local address, waits,

@@ -91,6 +91,8 @@ public:
     // Drops what is posted and ends the threads.
     void shut_down();
 
+    bool simulating() const { return simulating_; }
+
     // Lets a hot operation skip describing its call.
     bool observed() const { return observed_; }
 
