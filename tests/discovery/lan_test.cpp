@@ -72,6 +72,20 @@ std::string update_request(const std::string& challenge, const std::string& info
                             pb::bytes(4, info) + (changed.empty() ? "" : pb::bytes(5, changed)));
 }
 
+// Changes a kernel setting for a while. It is the private network's own.
+class ipv4_setting {
+public:
+    ipv4_setting(const std::string& name, const char* value) : path_("/proc/sys/net/ipv4/" + name) {
+        std::getline(std::ifstream(path_), before_);
+        std::ofstream(path_) << value;
+    }
+    ~ipv4_setting() { std::ofstream(path_) << before_; }
+
+private:
+    std::string path_;
+    std::string before_;
+};
+
 class Lan : public testing::Test {
 protected:
     using start_function = multi_job_handle (*)(const char*, json_callback, void*);
@@ -256,18 +270,20 @@ TEST_F(Lan, BadDatagramsAreDroppedAndTheSocketGoesOn) {
 }
 
 TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
-    // The limit is the private network's own. It fails the joins of IPv4, which comes first.
-    const auto limit_joins = [](int count) {
-        std::ofstream("/proc/sys/net/ipv4/igmp_max_memberships") << count;
-    };
-    limit_joins(0);
+    const ipv4_setting no_joins("igmp_max_memberships", "0");  // IPv4 comes first in the walk
     job = qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &results);
     round = {lan->receive(true), lan->receive(true)};
-    limit_joins(20);
-
     answer(0, one, found_at("A", "1.0.0.1"));
     answer(1, two, found_at("B", "1.0.0.2"));
     EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1", "B 1.0.0.2"));
+    EXPECT_TRUE(lan->is_silent());
+}
+
+TEST_F(Lan, AJobThatCannotOpenItsSocketsStillReports) {
+    const ipv4_setting no_free_port("ip_local_port_range", "9555 9555");
+    job = qx_start_multi_update(input({update_entry(one)}, kUntilStopped).c_str(), inbox::receive,
+                                &results);
+    EXPECT_THAT(results.take_with(kEndOfList), ElementsAre(result(one, "no response"), kEndOfList));
     EXPECT_TRUE(lan->is_silent());
 }
 
