@@ -72,6 +72,7 @@ static void log_in(device_handle device) {
     require(qx_device_login(device, login, on_status, on_message, NULL) == qx_success,
             "start the login");
     wait_for(&logged_in, "log in");
+    wait_for(&alarmed, "receive an alarm");
 
     /* An application would use its JSON parser. */
     require(qx_get_login_rsp(device, info, sizeof info) == qx_success, "read the login response");

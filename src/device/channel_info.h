@@ -1,4 +1,4 @@
-// What a recorder says about one of its channels.
+// What a device says about its channels.
 #pragma once
 
 #include "common/layout.h"
@@ -33,5 +33,16 @@ inline constexpr layout channel_info_layout{sizeof(channel_info_record), channel
 
 // The bit of "Abilities" that marks a wireless camera.
 inline constexpr size_t kWirelessAbility = 25;
+
+// One bit per channel: a word for the first 32 channels, and an array of words for the others.
+struct channel_mask {
+    field first_channels;
+    field further_channels;
+
+    bool has(byte_view record, size_t channel) const {
+        return channel < 32 ? bit(first_channels.get(record), channel)
+                            : bit(further_channels[channel / 32 - 1].get(record), channel % 32);
+    }
+};
 
 }  // namespace qx

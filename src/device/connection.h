@@ -14,10 +14,6 @@ namespace qx {
 
 struct connection_status;
 
-// Requests for a report, which the device answers with the message of the same code.
-inline constexpr uint16_t kAllStatusRequest = 610;
-inline constexpr uint16_t kChannelStatusRequest = 611;
-
 // One login of a device. Every login makes a new one, so its name and callbacks never change, and
 // a callback of an earlier login cannot touch a later one. After the logout it still answers what
 // the device had said.
@@ -45,6 +41,7 @@ public:
     synchronized<connection_state>::access state() { return state_.lock(); }
     device_facts facts() { return state()->facts; }
 
+    // The device answers with the message of the same code.
     void request_report(uint16_t code) const;
 
     bool has_message_callback() const noexcept { return on_message_ != nullptr; }

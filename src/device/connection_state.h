@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "device/alarm_state.h"
 
 namespace qx {
 
@@ -16,7 +17,6 @@ using per_channel = std::array<T, kMaxChannels>;
 
 using login_rsp_record = byte_array<1232>;
 using http_dev_info_record = byte_array<1512>;
-using all_status_record = byte_array<2220>;
 using channel_info_record = byte_array<312>;
 
 // The device types that behave differently from a camera.
@@ -55,9 +55,15 @@ struct json_ability_table {
     per_channel<channel> channels;
 };
 
+enum class channel_state : int8_t { unknown = -1, offline = 0, online = 1, asleep = 3 };
+
+constexpr channel_state online_if(bool condition) {
+    return condition ? channel_state::online : channel_state::offline;
+}
+
 struct json_channel {
     char name[16];
-    int32_t online;
+    channel_state online;
 };
 
 // Everything that a successful login starts afresh.
@@ -65,17 +71,19 @@ struct device_reports {
     login_rsp_record login_rsp;
     device_facts facts;
     http_dev_info_record http_dev_info;
-    all_status_record all_status;
+    bool all_status_shows_faces;
     json_ability_table json_abilities;
     per_channel<json_channel> json_channel_table;
-    per_channel<int32_t> channel_online_table;
-    per_channel<int32_t> channel_state_table;
+    per_channel<bool> channel_online_table;
+    per_channel<channel_state> channel_state_table;
+    per_channel<bool> channel_vloss_table;
 };
 
 struct connection_state : device_reports {
     login_mode mode;
     std::string password;
     std::vector<channel_info_record> channel_info_array;
+    alarm_state alarms{0};  // has a row for each of facts.channel_count
 
     bool reports_in_json() const {
         return mode == login_mode::json_first || mode == login_mode::json_second;

@@ -174,12 +174,6 @@ constexpr field kControlBit2 = login_rsp_layout["ControlBit2"];
 constexpr size_t kReverseBit = 1;
 constexpr field kCapabilities = login_rsp_layout["ControlBitArray"];
 constexpr field kPlaybackSpeedLevel = u8(282, "speed level");
-constexpr field kAllStatusFaceWord = u32(340, "face word");
-
-// Bit n of an array of 32-bit words.
-bool array_bit(const field& words, byte_view record, size_t n) {
-    return bit(words[n / 32].get(record), n % 32);
-}
 
 // What the ability terms are asked of: one channel of a device.
 class subject {
@@ -196,13 +190,8 @@ public:
     bool control_bit(size_t n) const { return bit(get(kControlBit2), n); }
     bool channel_bit(size_t n) const { return bit(channel_info_layout["Abilities"].get(info_), n); }
     bool is_dvr() const { return state_.facts.type == kDeviceTypeDvr; }
-    bool capability(size_t n) const {
-        return !is_dvr() && array_bit(kCapabilities, state_.login_rsp, n);
-    }
-    bool reports_faces() const {
-        const uint64_t word = kAllStatusFaceWord.get(state_.all_status);
-        return is_dvr() ? bit(word, 7) || bit(word, 8) : capability(6);
-    }
+    bool capability(size_t n) const { return !is_dvr() && bit(get(kCapabilities[n / 32]), n % 32); }
+    bool reports_faces() const { return is_dvr() ? state_.all_status_shows_faces : capability(6); }
 
     // For the abilities that a recorder of cameras gives channel by channel.
     bool by_type(size_t ability_bit, bool of_dvr, bool of_others) const {
@@ -279,12 +268,7 @@ constexpr word<ability> ability_terms[] = {
 };
 // clang-format on
 
-struct authority {
-    field first_channels;
-    field further_channels;
-};
-
-constexpr word<authority> channel_authority[] = {
+constexpr word<channel_mask> channel_authority[] = {
     {"preview", {login_rsp_layout["PreviewChannel"], login_rsp_layout["PreviewChannel_EX"]}},
     {"remote playback",
      {login_rsp_layout["PlayBackChannel"], login_rsp_layout["PlayBackChannel_EX"]}},
@@ -336,9 +320,7 @@ bool device_has_ability(device_connection& connection, std::string_view term, ui
 bool device_has_authority(device_connection& connection, std::string_view term, uint32_t channel) {
     const auto bits = code_of(channel_authority, term);
     if (!bits || channel >= kMaxChannels) return false;
-    const auto state = connection.state();
-    return channel < 32 ? bit(bits->first_channels.get(state->login_rsp), channel)
-                        : array_bit(bits->further_channels, state->login_rsp, channel - 32);
+    return bits->has(connection.state()->login_rsp, channel);
 }
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include "common/layout.h"
 #include "device/connection.h"
 #include "device/login_rsp.h"
+#include "device/messages.h"
 #include "device/summaries.h"
 
 namespace qx {
@@ -107,10 +108,12 @@ std::optional<device_facts> fetch_login_rsp(device_connection& connection, login
     if (QXNetGetDevInfo(connection.connection_handle(), login_rsp.data(), sizeof login_rsp) == 0) {
         return std::nullopt;
     }
+    const device_facts facts = facts_of(login_rsp);
     const auto state = connection.state();
+    state->alarms = alarm_state(facts.channel_count);
     state->login_rsp = login_rsp;
-    state->facts = facts_of(login_rsp);
-    return state->facts;
+    state->facts = facts;
+    return facts;
 }
 
 // Fills `channel_wait` when the statuses must wait for the channel information. Its answer could
@@ -124,10 +127,10 @@ void fetch_device_info(device_connection& connection, login_mode mode,
         if (facts->has_camera_channels()) {
             // Messages are not looked at without their callback, so nothing would end the wait.
             if (connection.has_message_callback()) channel_wait.emplace(connection);
-            connection.request_report(kChannelStatusRequest);
+            connection.request_report(kMsgChannelStatus);
         }
         if (facts->has_camera_channels() || facts->type == kDeviceTypeDvr) {
-            connection.request_report(kAllStatusRequest);
+            connection.request_report(kMsgAllStatus);
         }
         if (facts->intelligent_analysis) {
             for (const uint16_t code : kAnalysisRequests) connection.request_report(code);
@@ -216,7 +219,10 @@ void handle_connection_status(device_connection& connection, const connection_st
     if (has_info) add_info(document, connection.state()->http_dev_info, status, !binary_login);
     const bool delivered = connection.send_status(json::styled(document), timing);
 
-    if (delivered && status.channel_info) report_json_channel_status(connection);
+    if (delivered && status.channel_info) {
+        const channel_states states = json_channel_states(*connection.state());
+        send_channel_status_ex(connection, states);
+    }
     if (binary_login && connection.has_message_callback() &&
         !connection.facts().has_camera_channels()) {
         report_all_channels_online(connection);
