@@ -168,9 +168,7 @@ void device_connection::on_connection_status_ex(uint32_t status, const char* dev
 
 void device_connection::accept_status(connection_status status) {
     if (!on_status_) return;
-    auto handle = [this, status = std::move(status)] {
-        handle_connection_status(*this, status);
-    };
+    auto handle = [this, status = std::move(status)] { handle_connection_status(*this, status); };
     if (!put_aside([&] { return handle; })) handle();
 }
 
