@@ -73,6 +73,7 @@ std::string update_request(const std::string& challenge, const std::string& info
 }
 
 // Changes a kernel setting for a while. It is the private network's own.
+// Wine finds the same path on its drive Z:, which is the current one.
 class ipv4_setting {
 public:
     ipv4_setting(const std::string& name, const char* value) : path_("/proc/sys/net/ipv4/" + name) {
