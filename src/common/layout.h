@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "common/bytes.h"
 #include "common/json.h"
@@ -228,6 +229,15 @@ constexpr field object(size_t offset, const char* key, std::span<const field> me
 // A read-only field whose JSON a function makes.
 constexpr field formatted(size_t offset, size_t width, const char* key, field::formatter format) {
     return field_maker::formatted(offset, width, key, format);
+}
+
+// One table of two, for records that share most of their fields.
+template <size_t Shared, size_t Own>
+constexpr auto joined(const field (&shared)[Shared], const field (&own)[Own]) {
+    return [&]<size_t... S, size_t... O>(std::index_sequence<S...>, std::index_sequence<O...>) {
+        return std::array{shared[S]..., own[O]...};
+    }
+    (std::make_index_sequence<Shared>(), std::make_index_sequence<Own>());
 }
 
 // A record's size and fields. Declared constexpr, it does not compile if a field leaves the record.

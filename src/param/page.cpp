@@ -12,6 +12,14 @@ json::document array_data(const char* data) {
     return document.root().is_array() ? std::move(document) : json::document();
 }
 
+ParamSetResult send_afresh(const param_call& call, uint32_t code, const layout& record,
+                           json::view object, uint32_t timeout) {
+    if (!object.is_object()) return ParamSetResult::failed;
+    param_records records{blank_record(record.size()), record_list()};
+    record.apply(object, records.main);
+    return send_records(call, code, records, timeout);
+}
+
 std::string list_page::QueryAll(const param_call& call, bool defaults) {
     const query_outcome outcome = cache_.query(call, form(call), {.defaults = defaults});
     return has_answer(outcome) ? ListToJson(call) : refusal_word(outcome);

@@ -45,6 +45,10 @@ public:
 json::document object_data(const char* data);
 json::document array_data(const char* data);
 
+// Sends a main record that is built from the object alone. Anything but an object fails.
+ParamSetResult send_afresh(const param_call& call, uint32_t code, const layout& record,
+                           json::view object, uint32_t timeout = 0);
+
 // A page whose JSON is an array with one element per record.
 class list_page : public CParamBase {
 public:

@@ -16,6 +16,18 @@ struct page_kind {
 constexpr page_kind page_kinds[] = {
     {511, make_net_base},
     {516, make_alarm_motion},
+    {518, make_alarm_io},
+    {521, make_default_param},
+    {570, make_main_encode},
+    {571, make_sub_encode},
+    {572, make_mobile_encode},
+    {573, make_ch_live},
+    {720, make_boot_wizard},
+    {723, make_alarm_pir},
+    {808, make_alarm_new_io},
+    {815, make_alarm_encode},
+    {828, make_drop_box_param},
+    {160608, make_devlog},
 };
 // clang-format on
 

@@ -1,3 +1,4 @@
+// The motion and the passive-infrared detection pages, whose records are much alike.
 #include "device/channel_info.h"
 #include "param/pages/detection.h"
 #include "param/pages/pages.h"
@@ -5,7 +6,7 @@
 namespace qx {
 namespace {
 
-constexpr field motion_fields[] = {
+constexpr field detection_fields[] = {
     u8(8, "Sensitivity"),
     u8(9, "ChnSwitch"),
     u8(10, "SendEmail"),
@@ -28,6 +29,11 @@ constexpr field motion_fields[] = {
     u8(277, "AudioSelect"),
     u8(278, "AlarmDurationTime"),
     u8(279, "CloudNotify"),
+    u32(312, "RecordChannel_EX").array(8),
+    u8(344, "AlarmOutManagerEx").array(32).array(3),
+};
+
+constexpr field motion_only_fields[] = {
     u8(280, "Pirflag").read_only(),
     u8(281, "SensitivityExNight"),
     u8(282, "onlySDexit").read_only(),
@@ -40,18 +46,30 @@ constexpr field motion_fields[] = {
     u8(289, "CloudPicUpload"),
     u8(290, "CloudVideoUpload"),
     u8(291, "FTPUpload"),
-    u32(312, "RecordChannel_EX").array(8),
-    u8(344, "AlarmOutManagerEx").array(32).array(3),
 };
+constexpr auto motion_fields = joined(detection_fields, motion_only_fields);
 constexpr layout motion_layout{440, motion_fields};
 
-constexpr field kAlarmOutputs = u8(56, "AlarmOutManager").array(16);
-constexpr field kRectRegion = rect_region(72);
-constexpr field kBlockRegion = block_region(72);
+constexpr field pir_only_fields[] = {
+    u8(280, "PIRFlag").read_only(),
+    u8(283, "LightLinkage"),
+    u8(284, "LoudSpeaker"),
+    u8(285, "FtpVideoLink"),
+    u8(286, "CloudPicUpload"),
+    u8(287, "CloudVideoUpload"),
+    object(440, "DetectArea", point_fields).array(8).partial(),
+};
+constexpr auto pir_fields = joined(detection_fields, pir_only_fields);
+constexpr layout pir_layout{472, pir_fields};
 
-// The third form of the region: polygons, as many and as large as the record says.
+constexpr field kAlarmOutputs = u8(56, "AlarmOutManager").array(16);
+constexpr size_t kRegion = 72;
+constexpr field kRectRegion = rect_region(kRegion);
+constexpr field kBlockRegion = block_region(kRegion);
+
+// The motion page's third form of the region: polygons, as many and as large as the record says.
 constexpr const char* kDetectArea = "DetectArea";
-constexpr field kAreas = object(72, "AreaCoordinates", point_fields).array(6).array(6);
+constexpr field kAreas = object(kRegion, "AreaCoordinates", point_fields).array(6).array(6);
 constexpr field kAreaInUse = u8(216, "RectCurNum").array(6);
 constexpr field area_fields[] = {
     u8(222, "MaxPonitNum"),
@@ -109,9 +127,31 @@ void apply_areas(json::view object, mutable_bytes record) {
     }
 }
 
-class AlarmMotion final : public list_page {
+// Everything but the region.
+class detection_page : public list_page {
+protected:
+    detection_page(uint32_t code, const layout& record)
+        : list_page(channel_list_form(code, record.size()), record) {}
+
+    Json::Value RecordToJson(const param_call& call, size_t channel) const override {
+        Json::Value element = list_page::RecordToJson(call, channel);
+        if (call.facts.alarm_out_count > 0) {
+            kAlarmOutputs.first(call.facts.alarm_out_count)
+                .add_to(element, records().list[channel]);
+        }
+        return element;
+    }
+
+    bool JsonToRecord(const param_call& call, json::view element, size_t channel,
+                      mutable_bytes record) const override {
+        kAlarmOutputs.first(call.facts.alarm_out_count).apply(element, record);
+        return list_page::JsonToRecord(call, element, channel, record);
+    }
+};
+
+class AlarmMotion final : public detection_page {
 public:
-    AlarmMotion() : list_page(channel_list_form(516, motion_layout.size()), motion_layout) {}
+    AlarmMotion() : detection_page(516, motion_layout) {}
 
     std::string QueryChannel(const param_call& call, uint32_t channel) override {
         return answer_channel(call, channel,
@@ -125,10 +165,7 @@ private:
 
     Json::Value element_of(const param_call& call, size_t channel, const field& abilities) const {
         const byte_view record = records().list[channel];
-        Json::Value element = list_page::RecordToJson(call, channel);
-        if (call.facts.alarm_out_count > 0) {
-            kAlarmOutputs.first(call.facts.alarm_out_count).add_to(element, record);
-        }
+        Json::Value element = detection_page::RecordToJson(call, channel);
         switch (region_mode(call, channel, abilities)) {
             case MotionRegionMode::rectangles:
                 kRectRegion.add_to(element, record);
@@ -145,8 +182,7 @@ private:
 
     bool JsonToRecord(const param_call& call, json::view element, size_t channel,
                       mutable_bytes record) const override {
-        motion_layout.apply(element, record);
-        kAlarmOutputs.first(call.facts.alarm_out_count).apply(element, record);
+        detection_page::JsonToRecord(call, element, channel, record);
 
         // An element without its region was made for a channel of another kind.
         const MotionRegionMode mode = region_mode(call, channel, kListAbilities);
@@ -160,10 +196,36 @@ private:
     }
 };
 
+class AlarmPIR final : public detection_page {
+public:
+    AlarmPIR() : detection_page(723, pir_layout) {}
+
+    std::string QueryChannel(const param_call& call, uint32_t channel) override {
+        return answer_channel(call, channel, [&] { return RecordToJson(call, channel); });
+    }
+
+private:
+    Json::Value RecordToJson(const param_call& call, size_t channel) const override {
+        Json::Value element = detection_page::RecordToJson(call, channel);
+        add_both_regions(element, records().list[channel], kRegion);
+        return element;
+    }
+
+    bool JsonToRecord(const param_call& call, json::view element, size_t channel,
+                      mutable_bytes record) const override {
+        apply_region_by_rows(element, record, pir_layout["MbRow"].get(record), kRegion);
+        return detection_page::JsonToRecord(call, element, channel, record);
+    }
+};
+
 }  // namespace
 
 page_ptr make_alarm_motion() {
     return std::make_unique<AlarmMotion>();
+}
+
+page_ptr make_alarm_pir() {
+    return std::make_unique<AlarmPIR>();
 }
 
 }  // namespace qx

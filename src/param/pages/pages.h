@@ -9,7 +9,19 @@ namespace qx {
 
 using page_ptr = std::unique_ptr<CParamBase>;
 
+page_ptr make_alarm_encode();
+page_ptr make_alarm_io();
 page_ptr make_alarm_motion();
+page_ptr make_alarm_new_io();
+page_ptr make_alarm_pir();
+page_ptr make_boot_wizard();
+page_ptr make_ch_live();
+page_ptr make_default_param();
+page_ptr make_devlog();
+page_ptr make_drop_box_param();
+page_ptr make_main_encode();
+page_ptr make_mobile_encode();
 page_ptr make_net_base();
+page_ptr make_sub_encode();
 
 }  // namespace qx
