@@ -82,6 +82,30 @@ static void log_in(device_handle device) {
     printf("device: %s, %d channels\n", name, (int)qx_get_channel_number(device));
 }
 
+/* Reads the first channel's on-screen display and returns where its name begins. */
+static const char* read_display(device_handle device, char* page, int32_t size) {
+    const char* key = "\"ChnName\":\"";
+    require(qx_query_param(device, "{\"message\": 573, \"type\": 0}", page, size) == qx_success,
+            "read a page");
+    const char* member = strstr(page, key);
+    require(member != NULL, "find the channel's name");
+    return member + strlen(key);
+}
+
+static void rename_channel(device_handle device) {
+    static char page[4096], data[4200];
+    const char* name = read_display(device, page, sizeof page);
+
+    /* Every other key goes back as it came. A list of one element sets the first channel alone. */
+    snprintf(data, sizeof data, "[%.*sFront door%s]", (int)(name - page), page, strchr(name, '"'));
+    require(qx_set_param(device, "{\"message\": 573, \"type\": 2000}", data) == qx_success,
+            "set the page");
+
+    name = read_display(device, page, sizeof page);
+    require(strstr(name, "Front door\"") == name, "read the new name back");
+    printf("channel 0 is now called %.*s\n", (int)strcspn(name, "\""), name);
+}
+
 int main(void) {
     char version[16];
     require(qx_sdk_wrapper_init(NULL) == qx_success, "start the library");
@@ -93,6 +117,7 @@ int main(void) {
     device_handle device = qx_create_device();
     require(device != NULL, "create a device");
     log_in(device);
+    rename_channel(device);
 
     require(qx_destroy_device(device) == qx_success, "destroy the device");
     require(qx_sdk_wrapper_uninit() == qx_success, "shut down");
