@@ -16,6 +16,16 @@ bool is_object_or_absent(json::view value) {
     return value.is_object() || !value.present();
 }
 
+// JSON cannot carry a text that is not UTF-8, such as a name in a device's own code page or one cut
+// inside a character. What a query made of such a text must not replace it when it is set back.
+bool is_answer_to(std::string_view text, std::string_view stored) {
+    if (text == stored || std::ranges::all_of(stored, [](char c) { return (c & 0x80) == 0; })) {
+        return false;
+    }
+    const auto answered = json::parse(json::compact(json::string_of(stored)));
+    return answered.root().text() == text;
+}
+
 }  // namespace
 
 uint64_t field::get(byte_view record, size_t offset) const noexcept {
@@ -28,12 +38,8 @@ void field::put(mutable_bytes record, size_t offset, uint64_t number) const noex
     store(slice(record, offset, width_), bytes_of(word));
 }
 
-std::string_view field::get_text(byte_view record) const noexcept {
-    return until_zero(as_text(within(record)));
-}
-
-void field::put_text(mutable_bytes record, std::string_view text) const noexcept {
-    put_text(record, offset_, text);
+std::string_view field::get_text(byte_view record, size_t offset) const noexcept {
+    return until_zero(as_text(slice(record, offset, width_)));
 }
 
 void field::put_text(mutable_bytes record, size_t offset, std::string_view text) const noexcept {
@@ -70,7 +76,7 @@ Json::Value field::element_to_json(byte_view record, size_t offset) const {
             return static_cast<Json::Int64>(get(record, offset) << unused_bits) >> unused_bits;
         }
         case kind::text:
-            return json::string_of(until_zero(as_text(slice(record, offset, width_))));
+            return json::string_of(get_text(record, offset));
         case kind::object:
             return layout(width_, {members_, member_count_}).to_json(slice(record, offset));
         case kind::formatted:
@@ -103,7 +109,10 @@ void field::assign_element(json::view value, mutable_bytes record, size_t offset
             if (value.reads_as_number() || !value.present()) put(record, offset, value.u64());
             break;
         case kind::text:
-            if (value.reads_as_text() || !value.present()) put_text(record, offset, value.text());
+            if (value.reads_as_text() || !value.present()) {
+                const std::string text = value.text();
+                if (!is_answer_to(text, get_text(record, offset))) put_text(record, offset, text);
+            }
             break;
         case kind::object:
             if (is_object_or_absent(value)) {

@@ -85,8 +85,10 @@ public:
     // A number's bits, without its sign extended.
     uint64_t get(byte_view record) const noexcept { return get(record, offset_); }
     void put(mutable_bytes record, uint64_t number) const noexcept { put(record, offset_, number); }
-    std::string_view get_text(byte_view record) const noexcept;
-    void put_text(mutable_bytes record, std::string_view text) const noexcept;
+    std::string_view get_text(byte_view record) const noexcept { return get_text(record, offset_); }
+    void put_text(mutable_bytes record, std::string_view text) const noexcept {
+        put_text(record, offset_, text);
+    }
 
     // The field's own bytes.
     template <class Byte>
@@ -139,6 +141,7 @@ private:
 
     uint64_t get(byte_view record, size_t offset) const noexcept;
     void put(mutable_bytes record, size_t offset, uint64_t number) const noexcept;
+    std::string_view get_text(byte_view record, size_t offset) const noexcept;
     void put_text(mutable_bytes record, size_t offset, std::string_view text) const noexcept;
     Json::Value to_json(byte_view record, size_t offset, size_t rank) const;
     Json::Value element_to_json(byte_view record, size_t offset) const;

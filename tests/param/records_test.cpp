@@ -122,6 +122,19 @@ TEST_F(Pages, AWrongTypeKeepsItsFieldAndAnAbsentKeyClearsIt) {
     EXPECT_TRUE(same_records(records(), take_one(516).records));
 }
 
+TEST_F(Pages, ATextThatIsNotUtf8SurvivesBeingSetBack) {
+    const wire record = wire(1696)
+                            .u32(0, 1696)
+                            .text(16, "\xB4\xF3\xC3\xC5 1")
+                            .text(72, "Tor S\xC3")
+                            .text(216, "\xFF");
+    settings[573].records = {record};
+    Json::Value data = parsed(query(573));
+    data[0]["ChnName2"] = "S\xC3\xBC";
+    ASSERT_EQ(set(573, data), 0);
+    EXPECT_TRUE(same_records({wire(record).text(216, "S\xC3\xBC")}, take_one(573).records));
+}
+
 TEST_F(Pages, AOneChannelQueryReplacesThatRecordAlone) {
     const auto before = records() = channel_records(kSomeKeys, 64);
     query(516);
