@@ -14,7 +14,9 @@ struct page_kind {
 
 // clang-format off
 constexpr page_kind page_kinds[] = {
+    {503, make_sys_inf_hdd},
     {511, make_net_base},
+    {514, make_net_email},
     {516, make_alarm_motion},
     {518, make_alarm_io},
     {521, make_default_param},
@@ -28,6 +30,15 @@ constexpr page_kind page_kinds[] = {
     {815, make_alarm_encode},
     {828, make_drop_box_param},
     {160608, make_devlog},
+    {519, make_rec_config},
+    {520, make_rec_plan},
+    {530, make_ipc_set},
+    {582, make_key_id_board_id},
+    {702, make_rec_info},
+    {805, make_pelso_clo_sto},
+    {813, make_new_net_email},
+    {838, make_flood_light},
+    {160825, make_rec_plan_ipc},
 };
 // clang-format on
 

@@ -207,13 +207,14 @@ public:
 private:
     Json::Value RecordToJson(const param_call& call, size_t channel) const override {
         Json::Value element = detection_page::RecordToJson(call, channel);
-        add_both_regions(element, records().list[channel], kRegion);
+        kBlockRegion.add_to(element, records().list[channel]);
+        kRectRegion.add_to(element, records().list[channel]);
         return element;
     }
 
     bool JsonToRecord(const param_call& call, json::view element, size_t channel,
                       mutable_bytes record) const override {
-        apply_region_by_rows(element, record, pir_layout["MbRow"].get(record), kRegion);
+        region_for_rows(kRegion, pir_layout["MbRow"].get(record)).apply(element, record);
         return detection_page::JsonToRecord(call, element, channel, record);
     }
 };

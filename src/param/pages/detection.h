@@ -23,17 +23,9 @@ constexpr field block_region(size_t offset) {
     return u8(offset, "BlockRegion").array(200).partial();
 }
 
-// For the records whose "MbRow" tells the region's form: a query answers both forms...
-inline void add_both_regions(Json::Value& element, byte_view record, size_t offset) {
-    block_region(offset).add_to(element, record);
-    rect_region(offset).add_to(element, record);
-}
-
-// ...and a set takes the one in use. Three row counts that no grid has stand for rectangles.
-inline void apply_region_by_rows(json::view element, mutable_bytes record, uint64_t rows,
-                                 size_t offset) {
-    const bool rectangles = rows >= 200 && rows <= 202;
-    (rectangles ? rect_region(offset) : block_region(offset)).apply(element, record);
+// The form that a set writes. An "MbRow" of 200 to 202 is no count of rows: it marks rectangles.
+constexpr field region_for_rows(size_t offset, uint64_t rows) {
+    return rows >= 200 && rows <= 202 ? rect_region(offset) : block_region(offset);
 }
 
 }  // namespace qx

@@ -23,5 +23,17 @@ page_ptr make_main_encode();
 page_ptr make_mobile_encode();
 page_ptr make_net_base();
 page_ptr make_sub_encode();
+page_ptr make_flood_light();
+page_ptr make_ipc_set();
+page_ptr make_key_id_board_id();
+page_ptr make_net_base();
+page_ptr make_net_email();
+page_ptr make_new_net_email();
+page_ptr make_pelso_clo_sto();
+page_ptr make_rec_config();
+page_ptr make_rec_info();
+page_ptr make_rec_plan();
+page_ptr make_rec_plan_ipc();
+page_ptr make_sys_inf_hdd();
 
 }  // namespace qx
