@@ -49,6 +49,10 @@ constexpr bool is_alnum_char(char c) noexcept {
     return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+constexpr bool is_printable(char c) noexcept {
+    return c >= ' ' && c <= '~';
+}
+
 // Takes white space, a sign and digits off the front, as "%d" does; nothing without a digit. A
 // number beyond 32 bits is held at the limit.
 std::optional<int32_t> take_integer(std::string_view& text) noexcept;

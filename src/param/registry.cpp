@@ -15,6 +15,9 @@ struct page_kind {
 // clang-format off
 constexpr page_kind page_kinds[] = {
     {503, make_sys_inf_hdd},
+    {502, make_sys_inf_base},
+    {505, make_sys_param_user},
+    {508, make_video_set},
     {511, make_net_base},
     {514, make_net_email},
     {516, make_alarm_motion},
@@ -39,6 +42,11 @@ constexpr page_kind page_kinds[] = {
     {813, make_new_net_email},
     {838, make_flood_light},
     {160825, make_rec_plan_ipc},
+    {524, make_sys_param_dst},
+    {596, make_push},
+    {715, make_live_param},
+    {728, make_push_subscription},
+    {820, make_live_channel_set},
 };
 // clang-format on
 

@@ -1,5 +1,5 @@
-// QXPlay, the imported library that decodes, renders and records: start-up and logs. The headers
-// beside this one declare the rest, by area.
+// QXPlay, the imported library that decodes, renders and records: start-up, logs and volume. The
+// headers beside this one declare the rest, by area.
 #pragma once
 
 #include "platform/wire.h"
@@ -29,5 +29,9 @@ QX_IMPORTED int32_t QXPlayDeinitPlayLib();
 QX_IMPORTED int32_t QXPlaySetMaxHardwareDecodeNumber(int32_t number);
 QX_IMPORTED int32_t QXPlayRegisterPlayInfo(const play_info_record* record);
 QX_IMPORTED int32_t QXPlayInitLog(const play_log_record* record);
+
+// The volume that belongs to no play instance.
+QX_IMPORTED int32_t QXPlayGetPlayVolume();
+QX_IMPORTED int32_t QXPlaySetPlayVolume(int32_t volume);
 
 }  // namespace qx

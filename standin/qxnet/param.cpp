@@ -43,6 +43,12 @@ void keep(uint32_t code, size_t channel, const uint8_t* record) {
     kept.records[{code, channel}].assign(record, record + word_at(record, 0));
 }
 
+// A channel without a bit of its own goes by number, marked by the high half.
+size_t channel_of(const void* record) {
+    const uint32_t word = word_at(record, 4);
+    return word >> 16 == 0xFFFF ? word & 0xFFFF : std::countr_zero(word);
+}
+
 bool selects(const void* selector, size_t channel) {
     return !selector || (word_at(selector, 4) >> channel & 1) != 0;
 }
@@ -117,7 +123,7 @@ int32_t qx::QXNetSetParam(uint64_t connection, const ParamSetRequest* set) {
         if (main_record) keep(set->code, kMainRecord, main_record);
         for (size_t i = 0; i < set->record_count; ++i) {
             const uint8_t* record = records + i * record_size;
-            keep(set->code, std::countr_zero(word_at(record, 4)), record);
+            keep(set->code, channel_of(record), record);
         }
         return 1;
     });

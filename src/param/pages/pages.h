@@ -35,5 +35,14 @@ page_ptr make_rec_info();
 page_ptr make_rec_plan();
 page_ptr make_rec_plan_ipc();
 page_ptr make_sys_inf_hdd();
+page_ptr make_live_channel_set();
+page_ptr make_live_param();
+page_ptr make_net_base();
+page_ptr make_push();
+page_ptr make_push_subscription();
+page_ptr make_sys_inf_base();
+page_ptr make_sys_param_dst();
+page_ptr make_sys_param_user();
+page_ptr make_video_set();
 
 }  // namespace qx
