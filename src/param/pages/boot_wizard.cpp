@@ -1,4 +1,5 @@
 #include "param/pages/pages.h"
+#include "param/pages/printable_text.h"
 
 namespace qx {
 namespace {
@@ -24,11 +25,6 @@ constexpr layout wizard_layout{184, wizard_fields};
 constexpr param_form kWizardForm = single_record_form(720, wizard_layout.size());
 constexpr field kCity = wizard_layout["cityName"];
 
-// A name without room for its terminator is no name, in either direction.
-void drop_overlong_city(mutable_bytes record) {
-    if (kCity.get_text(record).size() == kCity.within(record).size()) kCity.put_text(record, "");
-}
-
 class BootWizard final : public CParamBase {
 public:
     std::string QueryAll(const param_call& call, bool defaults) override {
@@ -36,12 +32,9 @@ public:
         const auto outcome = fetch_records(call, kWizardForm, {.defaults = defaults}, records);
         if (!has_answer(outcome)) return refusal_word(outcome);
 
-        const mutable_bytes record = records.main;
-        drop_overlong_city(record);
-        // Nor is what does not begin like text.
-        const uint8_t initial = kCity.within(record).front();
-        if (initial < ' ' || initial > '~') kCity.put_text(record, "");
-        return json::compact(wizard_layout.to_json(record));
+        Json::Value answer = wizard_layout.to_json(records.main);
+        json::put(answer, kCity.key(), printable_text(kCity.within(byte_view(records.main))));
+        return json::compact(answer);
     }
 
     ParamSetResult SetAll(const param_call& call, const char* data) override {
@@ -49,7 +42,8 @@ public:
         if (!object) return ParamSetResult::failed;
         param_records records{blank_record(wizard_layout.size()), record_list()};
         wizard_layout.apply(object.root(), records.main);
-        drop_overlong_city(records.main);
+        // A name without room for its terminator is no name.
+        if (kCity.within(byte_view(records.main)).back() != 0) kCity.put_text(records.main, "");
         return send_records(call, kWizardForm.code, records);
     }
 };

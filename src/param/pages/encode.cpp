@@ -1,4 +1,5 @@
 // The encoding of the main, sub, alarm and mobile streams, which share one record.
+#include "param/pages/capabilities.h"
 #include "param/pages/detection.h"
 #include "param/pages/pages.h"
 
@@ -6,11 +7,6 @@ namespace qx {
 namespace {
 
 constexpr size_t kEncodeRecordSize = 132;
-
-// One member of each of the eight formats that the channel offers.
-constexpr field capability(const field& of_first_format) {
-    return of_first_format.array(8, 12).items().read_only();
-}
 
 constexpr field encode_fields[] = {
     u8(8, "BitRateMode"),

@@ -6,8 +6,7 @@ namespace {
 
 // A board that was never given an id has arbitrary bytes here.
 Json::Value board_id_to_json(byte_view id) {
-    const bool printable = id[0] >= ' ' && id[0] <= '~';
-    return json::string_of(printable ? until_zero(as_text(id)) : "");
+    return json::string_of(is_printable(load<char>(id)) ? until_zero(as_text(id)) : "");
 }
 
 constexpr field identity_fields[] = {

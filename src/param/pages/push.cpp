@@ -39,7 +39,6 @@ class QXPush final : public CParamBase {
 public:
     ParamSetResult SetAll(const param_call& call, const char* data) override {
         const auto object = object_data(data);
-        if (!object) return ParamSetResult::failed;
         return send_afresh(call, 596, registration_layout, object.root(), object["time out"].u32());
     }
 };
@@ -50,7 +49,6 @@ public:
 
     ParamSetResult SetAll(const param_call& call, const char* data) override {
         const auto object = object_data(data);
-        if (!object) return ParamSetResult::failed;
         return send_afresh(call, subscription_form.code, subscription_layout, object.root());
     }
 };

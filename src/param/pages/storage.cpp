@@ -1,5 +1,6 @@
 // What is recorded and where it goes: the recording, cloud and disk pages. Each has a main record
 // for the whole device, whose keys are repeated in every element of its list.
+#include "param/pages/capabilities.h"
 #include "param/pages/pages.h"
 
 namespace qx {
@@ -48,21 +49,16 @@ constexpr field recording_fields[] = {
 };
 constexpr layout recording_layout{8, recording_fields};
 
-// One member of each of the eight resolutions that a channel offers.
-constexpr field per_resolution(const field& member) {
-    return member.array(8, 12).items().read_only();
-}
-
 constexpr field recorded_channel_fields[] = {
     u8(8, "ChnCloseOrOpen"),
     u8(9, "RecordStreamMode"),
     u8(10, "PreRecSwitch"),
     u8(11, "RecordAudioEnable"),
-    per_resolution(u8(12, "FrameRateMin")),
-    per_resolution(u8(13, "FrameRateMax")),
-    per_resolution(u16(16, "ResolutionWidth")),
-    per_resolution(u16(18, "ResolutionHight")),
-    per_resolution(u32(20, "BitrateRange")),
+    capability(u8(12, "FrameRateMin")),
+    capability(u8(13, "FrameRateMax")),
+    capability(u16(16, "ResolutionWidth")),
+    capability(u16(18, "ResolutionHight")),
+    capability(u32(20, "BitrateRange")),
     u8(108, "Num").read_only(),
     u8(109, "ResolutionIndex"),
     u8(111, "OffLineRecSwitch"),
