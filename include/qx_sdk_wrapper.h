@@ -276,6 +276,17 @@ QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback
  * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
  * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
 
+/* Bytes of a download as they arrive. The result goes to QXNet, which gets 1 without a callback. */
+typedef int32_t (*download_data_callback)(const void* data, uint32_t length, void* user);
+
+typedef struct device_start_record_v1 {
+    device_handle device;
+    const char* json;
+    json_callback on_json;
+    download_data_callback on_data; /* downloads only; may be NULL */
+    void* user;
+} device_start_record_v1;
+
 /* ---- Playing --------------------------------------------------------------------------------- */
 
 /*
@@ -336,7 +347,180 @@ QX_API int32_t qx_switch_stream_type(session_handle session, const char* json);
  */
 QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
 
-/* ---- Recordings and jobs --------------------------------------------------------------------- */
+/* ---- Recordings and jobs ----------------------------------------------------------------------
+ * These sessions do not end by themselves: stop each when its work is done, from its own callback
+ * if you like. Every callback may be NULL. Times are written "2024-05-01 08:30:00", and a start
+ * fails unless "begin time" and "end time" have all six numbers. "stream type" is "main stream"
+ * (also for any other word), "sub stream" or "mobile stream". */
+
+/*
+ * The days with recordings: {"time" ("2024-05"), "channel", "record type", "stream type"}.
+ * "channel" is "all", empty for the same, or numbers from 0 to 255 between blanks.
+ *
+ * on_json gets {"day"} for each day, then NULL; or {"status": "no authority"} and nothing more.
+ */
+QX_API session_handle qx_search_record_by_month(device_handle handle, const char* json,
+                                                json_callback on_json, void* user);
+
+/*
+ * A channel's recordings: {"channel", "begin time", "end time", "record type", "stream type"} and
+ *   "count"                 other than 0, it also asks for the details
+ *   "record_type_ex"        two to four numbers
+ *   "record type arr"       any array, handed to the device; also asks for the details
+ *   "enable_smart_search"   bool, used only with "smart_region", up to 18 numbers
+ *
+ * on_json gets {"index", "time" ("begin - end"), "size", "type"} for each recording, then NULL; or
+ * {"status": "no authority"} and nothing more. The details, which a device with the ability
+ * "new record search" always gives, are "record id", "disk event id", "dst flag", "lock",
+ * "new reocrd type", "new str record type" and, if asked for and known, "record type arr".
+ *
+ * "index" names the recording to downloads and thumbnails, until the next search by day on its
+ * channel starts or the device logs out.
+ */
+QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,
+                                              json_callback on_json, void* user);
+QX_API int32_t qx_stop_search_record(session_handle session);
+
+/*
+ * Saves a recording: {"channel", "index", "file name" (cut to 255 bytes), "password",
+ * "max single file size"}. The start fails without "channel" or for an index that is not known.
+ *
+ * By time, it saves "begin time" to "end time" with the types of that recording, unless these keys
+ * give others: "streamtype" (a number), "type", "new type" (up to four numbers), "record type arr"
+ * (only after a search that had one).
+ *
+ * on_json gets QXNet's own texts and {"percent", "status": word}: "download percent",
+ * "download ok", "download close", "no file", "storage record file err", "device playback",
+ * "hdd format", "not enough bandwidth", "no authority", "modify hdd", "unknown error".
+ */
+QX_API session_handle qx_start_download_by_file(device_handle handle, const char* json,
+                                                json_callback on_json, void* user);
+QX_API session_handle qx_start_download_by_time(device_handle handle, const char* json,
+                                                json_callback on_json, void* user);
+QX_API session_handle qx_start_download_by_file_v1(const device_start_record_v1* record);
+QX_API session_handle qx_start_download_by_time_v1(const device_start_record_v1* record);
+QX_API int32_t qx_stop_download(session_handle session);
+
+/*
+ * Saves a picture of each recording: {"file directory", "picture type" ("png", else the default),
+ * "channel"} and
+ *   by day     "begin time", "end time", "record type", "stream type", "count",
+ *              "reverse callback" (bool: last first)
+ *   by index   "index", an array of indexes from a search with details but no "record type arr"
+ *
+ * on_json gets {"callback type", "detail info": [{"index", "time", "size", "type"}, ...]}: by day
+ * first a "day search" of all recordings, with indexes of the session's own; then one
+ * "thumbnail search" with its "file name" for each picture; then NULL. A day without recordings
+ * sends nothing at all, not even NULL.
+ */
+QX_API session_handle qx_start_playback_thumbnails(device_handle handle, const char* json,
+                                                   json_callback on_json, void* user);
+QX_API session_handle qx_start_playback_thumbnails_index(device_handle handle, const char* json,
+                                                         json_callback on_json, void* user);
+
+/*
+ * Deletes on the device: {"index": [...]} from the session's "day search". The answer is a
+ * "thumbnail delete" whose details have a "status", "success" or "fail"; the next deletion cancels
+ * one that is still due. Gives qx_invalid_argument without indexes, qx_index_not_found or
+ * qx_failed.
+ */
+QX_API int32_t qx_delete_playback_thumbnails(session_handle session, const char* json);
+QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
+
+/*
+ * A report and its {"report type", "version"}. Types 1, 2 and 6 come as the device sent them. A
+ * binary report comes as JSON with pictures in Base64, each key only when there is data for it:
+ *   type 1   {"FaceInfo": [{"SnapId", "Chn", "StartTime", "EndTime", "Score", "Image2", "Image3",
+ *            "Image4" (the background), "Feature", "FaceAttr": {"Age", "Beauty", "Expression",
+ *            "Gender", "GlassType", "MouthMask", "Race", "bFAttr"}}, ...]}
+ *   type 2   {"SnapedObjInfo": [{"SnapId", "Chn", "StartTime", "EndTime", "Type", "ObjectImage",
+ *            "Background"}, ...]}
+ * A damaged report is dropped, and so is one whose shared background, repeated for each item, would
+ * come to over 128 times the report.
+ */
+typedef void (*face_report_callback)(const void* data, int32_t length, const char* report_json,
+                                     void* user);
+
+/* The device's reply to qx_send_human_face_param, as QXNet gives it. */
+typedef void (*face_param_callback)(const char* json, int32_t length, void* user);
+
+typedef struct human_face_start_record {
+    device_handle device;
+    union {
+        face_report_callback report; /* for qx_start_human_face_alarm_report */
+        face_param_callback reply;   /* for qx_start_human_face_param */
+    } on_data;
+    json_callback on_status; /* {"status": "success" or "fail"} */
+    void* user;
+} human_face_start_record;
+
+/* Subscribes to the snapshots of faces and objects. Fails while the device has such a session. */
+QX_API session_handle qx_start_human_face_alarm_report(const human_face_start_record* record);
+QX_API int32_t qx_stop_human_face_alarm_report(session_handle session);
+
+/* Opens a channel for face parameters. A send succeeds whatever becomes of its text. */
+QX_API session_handle qx_start_human_face_param(const human_face_start_record* record);
+QX_API int32_t qx_send_human_face_param(session_handle session, const char* json, int32_t length);
+QX_API int32_t qx_stop_human_face_param(session_handle session);
+
+/*
+ * {"status": word}: "percent" (with "percent"), "upgrading", "write flash progress", "upgrade ok",
+ * "upgrade close", "read file error", "invalid file", "version error", "version same",
+ * "language error", "user interface", "unknown error"; and with a camera's "channel":
+ * "ipc upgrade percent" (with "percent"), "ipc upgrade success", "ipc upgrade error",
+ * "ipc upgrade fail", "ipc upgrade unknown error". `reserved` is 0.
+ */
+typedef void (*upgrade_callback)(const char* json, int32_t reserved, void* user);
+
+/*
+ * Sends firmware: {"file name", "file type", "sleep time"}. The types are "normal", "61w", "kwd3"
+ * and, for a recorder's cameras, "kesto ipc", "qx ipc" and "quorvane ipc". Those need "channel", a
+ * text of numbers from 0 to 543 between blanks; "all" fails. An early stop aborts the transfer.
+ */
+QX_API session_handle qx_start_upgrade(device_handle handle, const char* json,
+                                       upgrade_callback on_status, void* user);
+QX_API int32_t qx_stop_upgrade(session_handle session);
+
+/*
+ * Opens a tunnel to a device without logging in. These keys are read as by qx_device_login:
+ * "ip or id", "port" or "media port", "protocol", "enable_http_check", "p2p type", "oem type",
+ * "ddns id server addr", "enable_http_api_version_check".
+ *
+ * on_json gets {"status": word}: "connecting", "close", "" for any other state, and "success" with
+ * what is known of "info": {"ip", "port" (the local end), "protocol", "real_ip_or_id",
+ * "real_port"}.
+ */
+QX_API session_handle qx_start_p2p_tunnel(const char* json, json_callback on_json, void* user);
+QX_API int32_t qx_stop_p2p_tunnel(session_handle session);
+
+typedef struct http_client_start_record {
+    const char* json;          /* {"url", "http_method" ("get", or any other), "post_data"} */
+    json_callback on_response; /* each response text as it came, JSON or not */
+    void* user;
+} http_client_start_record;
+
+QX_API session_handle qx_start_http_client(const http_client_start_record* record);
+QX_API int32_t qx_stop_http_client(session_handle session);
+
+/* A piece of an export. It comes before qx_remote_export returns, on that thread or one of QXNet.
+ */
+typedef void (*data_callback)(const void* data, uint32_t length, void* user);
+
+typedef struct remote_import_record {
+    device_handle device;
+    const void* data;
+    int32_t size; /* 0 to 393216, else qx_invalid_argument, as for NULL data */
+} remote_import_record;
+
+typedef struct remote_export_record {
+    device_handle device;
+    data_callback on_data;
+    void* user;
+} remote_export_record;
+
+/* Send and fetch a device's whole configuration, and return when done. qx_failed: QXNet refused. */
+QX_API int32_t qx_remote_import(const remote_import_record* record);
+QX_API int32_t qx_remote_export(const remote_export_record* record);
 
 /* ---- Parameters and remote tests ------------------------------------------------------------- */
 

@@ -109,6 +109,13 @@ public:
     // stopped at once, and so is one that this replaces.
     bool adopt(uint64_t handle) noexcept;
 
+    // The same for a start made inside the gate, where stopping a late handle could wait for the
+    // very callback that is closing. It is left to the teardown or else to the destructor.
+    bool keep(uint64_t handle) noexcept {
+        stop(word_.exchange(handle));
+        return handle != 0;
+    }
+
     // False when there was nothing to stop.
     bool release() noexcept { return stop(word_.exchange(0)); }
 

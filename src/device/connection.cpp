@@ -23,13 +23,6 @@ void stop_connection(uint64_t& handle) {
     QXNetConnectionStop(&handle);
 }
 
-uint32_t port_of(json::view login, uint32_t earlier_port) {
-    for (const char* key : {"port", "media port"}) {
-        if (login[key].reads_as_number()) return login[key].u32();
-    }
-    return earlier_port;
-}
-
 uint8_t protocol_mask(std::string words) {
     // Each word found is struck out, so that "https" does not also count as "http".
     constexpr word<uint8_t> protocols[] = {
@@ -44,19 +37,34 @@ uint8_t protocol_mask(std::string words) {
     return mask;
 }
 
+bool is_automatic(const std::string& protocol_words) {
+    return protocol_words.find("auto") != std::string::npos;
+}
+
 void choose_protocols(json::view login, connection_start_param& param) {
     const bool real = login.has("real_protocol");
-    if (real || login.has("protocol")) {
-        const std::string words = login[real ? "real_protocol" : "protocol"].text();
-        const bool automatic = words.find("auto") != std::string::npos;
-        param.protocol_mask = automatic ? kAnyProtocol : protocol_mask(words);
-        param.real_protocol = real && !automatic;
-    } else if (const auto check = login["enable_http_check"]; check.reads_as_number()) {
-        param.protocol_mask = check.boolean() ? kAnyProtocol : kProtocolMedia;
-    }
+    param.protocol_mask = requested_protocols(login, real ? "real_protocol" : "protocol");
+    param.real_protocol = real && !is_automatic(login["real_protocol"].text());
 }
 
 }  // namespace
+
+uint32_t requested_port(json::view request, uint32_t otherwise) {
+    for (const char* key : {"port", "media port"}) {
+        if (request[key].reads_as_number()) return request[key].u32();
+    }
+    return otherwise;
+}
+
+uint8_t requested_protocols(json::view request, std::string_view words_key) {
+    if (request.has(words_key)) {
+        const std::string words = request[words_key].text();
+        return is_automatic(words) ? kAnyProtocol : protocol_mask(words);
+    }
+    const json::view check = request["enable_http_check"];
+    if (!check.reads_as_number()) return 0;
+    return check.boolean() ? kAnyProtocol : kProtocolMedia;
+}
 
 device_connection::device_connection() : handle_(entrance(), stop_connection) {}
 
@@ -64,7 +72,7 @@ device_connection::device_connection(json::view login, const device_login_param&
                                      device_connection& earlier)
     : id_(++last_login_id),
       display_name_(login["ip or id"].text()),
-      port_(port_of(login, earlier.port_)),
+      port_(requested_port(login, earlier.port_)),
       sends_requests_(!login["disable auto send msg"].boolean()),
       on_status_(param.on_status),
       on_message_(param.on_message),

@@ -14,6 +14,10 @@ namespace qx {
 
 struct connection_status;
 
+// What logins and tunnels read alike: the port, and the mask of the protocols to try.
+uint32_t requested_port(json::view request, uint32_t otherwise);
+uint8_t requested_protocols(json::view request, std::string_view words_key);
+
 // One login of a device. Every login makes a new one, so its name and callbacks never change, and
 // a callback of an earlier login cannot touch a later one. After the logout it still answers what
 // the device had said.

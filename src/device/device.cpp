@@ -1,12 +1,14 @@
 #include "device/device.h"
 
 #include "session/base_instance.h"
+#include "session/record_cache.h"
 
 namespace qx {
 
 device& device::create() {
     const auto created = std::make_shared<device>();
     *created->connection_.lock() = std::make_shared<device_connection>();
+    created->record_caches_ = std::make_shared<record_cache_table>();
     created->application_reference_ = created;
     return *created;
 }
@@ -39,6 +41,7 @@ void device::device_logout_clear_instance() noexcept {
     ++sessions_.lock()->logouts_running;
     device_clear_sessions(*ending);
     ending->connection_logout();
+    record_caches_->record_cache_clear();
 
     const auto set = sessions_.lock();
     ++set->epoch;

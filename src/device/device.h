@@ -9,6 +9,7 @@
 namespace qx {
 
 class base_instance;
+class record_cache_table;
 
 // What stands behind a device handle. The application owns it from create to destroy; a session
 // that a synchronous playback holds may keep its memory for longer.
@@ -29,6 +30,12 @@ public:
     void dismiss(const base_instance& session) noexcept;
     bool holds(const base_instance& session);
 
+    record_cache_table& record_caches() { return *record_caches_; }
+
+    // One session at a time gets the face reports. False when another has them.
+    bool claim_face_reports() noexcept { return !face_reports_claimed_.exchange(true); }
+    void release_face_reports() noexcept { face_reports_claimed_ = false; }
+
     void set_cms_callback(const cms_callback_record& record) { *cms_.lock() = record; }
     cms_callback_record management_callback() { return *cms_.lock(); }
 
@@ -47,6 +54,8 @@ private:
     synchronized<std::shared_ptr<device_connection>> connection_;
     synchronized<session_set> sessions_;  // never held while a session is called
     recursive_lock logout_lock_;
+    std::shared_ptr<record_cache_table> record_caches_;
+    std::atomic<bool> face_reports_claimed_{false};
     synchronized<cms_callback_record> cms_;
 };
 
