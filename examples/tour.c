@@ -1,4 +1,7 @@
-/* A tour of QXSDKWrapper, against the simulated recorder of the stand-ins. */
+/*
+ * A tour of QXSDKWrapper, against the simulated recorder of the stand-ins.
+ * Its one argument names a folder, with forward slashes, for the files that it writes and removes.
+ */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -106,7 +109,49 @@ static void rename_channel(device_handle device) {
     printf("channel 0 is now called %.*s\n", (int)strcspn(name, "\""), name);
 }
 
-int main(void) {
+static flag listed;
+static flag downloaded;
+
+static void on_recording(const char* json, void* last_index) {
+    if (json) {
+        show("recording", json);
+        const char* member = strstr(json, "\"index\" : ");
+        if (member) *(unsigned long*)last_index = strtoul(strchr(member, ':') + 1, NULL, 10);
+    } else {
+        listed = 1;
+    }
+}
+
+static void on_download(const char* json, void* user) {
+    (void)user;
+    show("download", json);
+    if (strstr(json, "\"download ok\"")) downloaded = 1;
+}
+
+static void download_a_recording(device_handle device, const char* folder) {
+    const char* day =
+        "{\"channel\": 0, \"begin time\": \"2024-05-01 00:00:00\","
+        " \"end time\": \"2024-05-01 23:59:59\"}";
+    unsigned long index = 0;
+    session_handle search = qx_search_record_by_day(device, day, on_recording, &index);
+    require(search != NULL, "search a day");
+    wait_for(&listed, "list the recordings");
+    qx_stop_search_record(search);
+
+    char file[256];
+    char request[384];
+    snprintf(file, sizeof file, "%s/tour-recording.dat", folder);
+    snprintf(request, sizeof request, "{\"channel\": 0, \"index\": %lu, \"file name\": \"%s\"}",
+             index, file);
+    session_handle download = qx_start_download_by_file(device, request, on_download, NULL);
+    require(download != NULL, "start the download");
+    wait_for(&downloaded, "download the recording");
+    qx_stop_download(download);
+    require(remove(file) == 0, "clear the downloaded file away");
+}
+
+int main(int argc, char** argv) {
+    const char* folder = argc > 1 ? argv[1] : ".";
     char version[16];
     require(qx_sdk_wrapper_init(NULL) == qx_success, "start the library");
     require(qx_get_sdk_version(version, sizeof version) == qx_success, "read the version");
@@ -118,6 +163,7 @@ int main(void) {
     require(device != NULL, "create a device");
     log_in(device);
     rename_channel(device);
+    download_a_recording(device, folder);
 
     require(qx_destroy_device(device) == qx_success, "destroy the device");
     require(qx_sdk_wrapper_uninit() == qx_success, "shut down");
