@@ -14,6 +14,7 @@ constexpr word<qx_error_code> log_words[] = {
     {"qx_need_input_password", qx_need_input_password},
     {"qx_parse_ptz_param_error", qx_parse_ptz_param_error},
     {"qx_need_login_first", qx_need_login_first},
+    {"qx_invalid_argument", qx_invalid_argument},
     {"qx_hk_mp4_file", qx_hk_mp4_file},
     {"qx_unknown_mp4_file", qx_unknown_mp4_file},
     {"qx_decode_failed", qx_decode_failed},
