@@ -137,6 +137,26 @@ QX_API int32_t qx_init_log_ex(const init_log_ex_record* record);
  */
 QX_API int32_t qx_get_sdk_version(char* buffer, int32_t size);
 
+/* ---- P2P utilities ----------------------------------------------------------------------------
+ * "p2p type" takes the words of a login, but "TOV" and "dorvanek v2" count as "ip". An empty or
+ * missing value gives qx_invalid_argument, and a refusal by QXNet qx_failed. */
+
+/*
+ * {"p2p id" (up to 63 bytes), "p2p type", "time out" (not 0)}. If QXNet answers, on_json gets
+ * {"status": number} inside this call; any status but 0, online, gives qx_failed.
+ */
+QX_API int32_t qx_check_p2p_status(const char* json, json_callback on_json, void* user);
+
+/* {"p2p type"}: starts that platform's resources now. */
+QX_API int32_t qx_init_p2p_resource_manual(const char* json);
+
+/* Handed to QXNet as they are. The last always succeeds. */
+QX_API int32_t qx_register_p2p_process_callback(p2p_callback on_progress, void* user);
+QX_API int32_t qx_enable_tutk_many_connection(int32_t enable);
+QX_API int32_t qx_set_operator_plmn(const char* plmn);
+QX_API int32_t qx_network_status_changed(void);
+QX_API int32_t qx_destroy_p2p_resource_enter_background(int32_t in_background);
+
 /* ---- Devices ----------------------------------------------------------------------------------
  * A NULL device gives qx_invalid_device unless a comment says otherwise. */
 
@@ -270,8 +290,8 @@ QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback
  * A session lives until its stop, or until its device logs out. Its callbacks come on threads of
  * QXNet and QXPlay, the first ones possibly before the start has returned, and none after the stop
  * has. They may call any function, with one exception: a session that plays (preview, playback,
- * talk, conversion, local thumbnails) is not stopped, nor its device logged out, from one of its
- * own callbacks.
+ * talk, conversion, local thumbnails) is not stopped, nor its group, nor its device logged out,
+ * from one of its own callbacks.
  *
  * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
  * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
@@ -291,7 +311,8 @@ typedef struct device_start_record_v1 {
 
 /*
  * Is offered each frame on QXNet's thread before QXPlay gets it, and must not call the library.
- * Only the result 1 lets the frame through.
+ * Only the result 1 lets the frame through. In a remote playback, 2 holds the frame and its stream
+ * back until QXPlay or qx_request_more_frame asks for more.
  */
 typedef int32_t (*raw_frame_callback)(const void* data, uint32_t length, void* user);
 
@@ -337,15 +358,297 @@ typedef struct preview_start_record {
 QX_API session_handle qx_start_preview(const preview_start_record* record);
 QX_API int32_t qx_stop_preview(session_handle session);
 
+/* Every callback may be NULL. */
+typedef struct remote_playback_start_record {
+    device_handle device;
+    const char* json;
+    void* window;
+    json_callback on_json;
+    void* user;
+    draw_callback on_draw;
+    zoom_callback on_zoom;
+    play_callback many_callbacks[4];
+    raw_frame_callback on_raw_frame;
+} remote_playback_start_record;
+
 /*
- * {"stream type"}, for a preview or a remote playback. After qx_failed the session has no stream
- * and can only be stopped.
+ * Plays a recording of the device.
+ *   "channel", "record type", "record_type_ex" (four numbers), "record type arr" (an array)
+ *   "stream type"                "main stream" (also any other word), "sub stream", "mobile stream"
+ *   "begin time", "end time"     "2024-05-01 10:00:00"; used only together
+ *   "dst flag", "disable hardware decode"   bools
+ *   "sync play"                  bool: play nothing until a group takes the session
+ *
+ * on_json gets, one at a time, QXNet's own texts and {"channel", "status": word}:
+ * "start open stream", "open stream success", "open stream failed", "preivew closed",
+ * "record no data", "device playback", "hdd format", "modify hdd", "not enough bandwidth",
+ * "record I frame end", "no authority", "preview active failed", "network frame arrieved",
+ * "max playback number", "file play end", "create decoder failed", "file create failed",
+ * "file write failed", "fisheye frame", "normal frame", "render picture", "unknown error".
+ *
+ * QXPlay may end the play without a word. The session then has no play port and can only be
+ * stopped.
  */
+QX_API session_handle qx_start_remote_playback(const remote_playback_start_record* record);
+
+/* Every callback may be NULL. */
+typedef struct local_playback_start_record {
+    const char* json;
+    void* window;
+    json_callback on_json;
+    void* user;
+    draw_callback on_draw;
+    zoom_callback on_zoom;
+    play_callback many_callbacks[4];
+    raw_frame_callback on_raw_frame; /* never called */
+} local_playback_start_record;
+
+/*
+ * Plays local files. The log tells why one did not open.
+ *   "file name"   one file; paths are cut to 1023 bytes
+ *   "file list"   without "file name": [{"path", "begin time", "end time"}], the times as numbers
+ *   "password"    cut to 63 bytes
+ *   "disable hardware decode", "sync play"   as for a remote playback
+ *
+ * on_json gets {"status": word}: "net file not enough", "file play end", "create decoder failed",
+ * "file create failed", "file write failed", "fisheye frame", "normal frame", "decode failed",
+ * "check crc failed", "need password", "network frame arrieved", "render picture", "unknown error".
+ */
+QX_API session_handle qx_start_local_playback(const local_playback_start_record* record);
+
+typedef struct sync_playback_start_record {
+    const session_handle* members;
+    int32_t member_count;
+    json_callback on_json; /* may be NULL */
+    void* user;
+} sync_playback_start_record;
+
+/*
+ * Plays remote and local playbacks, best started with "sync play", in lockstep. A session belongs
+ * to one group at most, and from then on only that group's stop ends it. A start that fails at one
+ * member ends those before it; the others stay the application's.
+ *
+ * on_json gets {"channel": 4294967295, "status": word}: "file play end", "create decoder failed",
+ * "file create failed", "file write failed", "unknown error".
+ */
+QX_API session_handle qx_start_sync_playback(const sync_playback_start_record* record);
+
+/*
+ * For remote playbacks only; every failure is qx_failed, a NULL handle too. A member that is taken
+ * out still ends with the group. A take-out while only one plays halts the group and, for good,
+ * every member it has held; the next one added starts it again, without on_json.
+ */
+QX_API int32_t qx_sync_playback_add_session(session_handle group, session_handle member);
+QX_API int32_t qx_sync_playback_del_session(session_handle group, session_handle member);
+
+/*
+ * Stops a playback or a group. A remote member of a group only falls silent, as it does at a
+ * logout; a local member gives qx_invalid_session.
+ */
+QX_API int32_t qx_stop_playback(session_handle session);
+
+/*
+ * The next three controls may replace a session's stream, and then wait for its callbacks as a stop
+ * does, though they may be called from one. Of two that would replace the same stream at once, and
+ * of two seeks, adds or take-outs of one group, the later gives qx_failed. So does one whose new
+ * stream is refused, which leaves the session without a stream to switch or seek.
+ */
+
+/* {"stream type"}, for a preview or a remote playback. */
 QX_API int32_t qx_switch_stream_type(session_handle session, const char* json);
 
-/* Always NULL, since every frame goes to QXPlay. *valid becomes 1 while the session lives, else 0.
+/*
+ * "2024-05-01 10:00:00", for a playback or a group; any other text gives qx_failed. A remote
+ * playback then runs to the end of its last day. A group succeeds whatever its members answer.
  */
+QX_API int32_t qx_seek_by_time(session_handle session, const char* time);
+
+/*
+ * {"operation type"}, for a playback or a group: "normal", "pause", "single frame",
+ * "N times slower" and "N times faster" with N 2, 4, 8 or 16. A remote playback also takes
+ * "N times reverse" with N 1 too, or gives qx_not_supported. Any other word gives qx_failed.
+ */
+QX_API int32_t qx_set_play_mode(session_handle session, const char* json);
+
+/* For a local playback. */
+QX_API int32_t qx_seek_by_key_frame_index(session_handle session, uint32_t index);
+
+/* Resumes a remote playback's stream that a raw_frame_callback has held back. */
+QX_API int32_t qx_request_more_frame(session_handle session);
+
+/* Always NULL, since every frame goes to QXPlay. *valid becomes 1 while the session lives. */
 QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
+
+/*
+ * Opens two-way audio. The four starts do the same.
+ *   "channel", "sample rate" (8000)
+ *   "talk mode"      "full duplex", "old mode", "analogue audio", "half duplex" (also any other)
+ *   "audio format"   "aac lc", "g726 asf", "g726 asf 16", "g726 asf 24", "g726 asf 32",
+ *                    "g726 asf 40"; any other word is QXPlay's format 1
+ *   "enable aec", "enable qx aec"   bools: the echo cancellers
+ *   "disable record", "enable db"   bools
+ *
+ * on_json gets, one at a time, QXNet's own texts, {"status": "talk close"} and, with "enable db",
+ * {"record db", "play db"}.
+ */
+QX_API session_handle qx_start_talk_to_device(device_handle handle, const char* json,
+                                              json_callback on_json, void* user);
+QX_API session_handle qx_start_talk_to_channel(device_handle handle, const char* json,
+                                               json_callback on_json, void* user);
+QX_API session_handle qx_start_talk_to_device_v1(const device_start_record_v1* record);
+QX_API session_handle qx_start_talk_to_channel_v1(const device_start_record_v1* record);
+QX_API int32_t qx_stop_talk(session_handle session);
+
+typedef struct talk_send_record {
+    session_handle session;
+    const void* data; /* NULL gives qx_failed */
+    uint32_t length;
+} talk_send_record;
+
+/* Feeds audio of the application's own into a talk. */
+QX_API int32_t qx_talk_send_record_data(const talk_send_record* record);
+
+/* ---- Local files ----------------------------------------------------------------------------- */
+
+/*
+ * {"source file", "target file"}. on_json gets {"progress": number} on a thread of QXPlay. The
+ * session lives on after the conversion, until it is stopped.
+ */
+QX_API session_handle qx_start_convert_file(const char* json, json_callback on_json, void* user);
+QX_API int32_t qx_stop_convert_file(session_handle session);
+
+/* One picture, on a thread of QXPlay. */
+typedef void (*thumbnail_picture_callback)(const void* picture, uint32_t length, uint64_t zero,
+                                           void* user);
+
+/*
+ * {"file name", "password", "picture type" ("png", or QXPlay's other kind)}. Each time that is put
+ * in brings at most one picture.
+ */
+QX_API session_handle qx_start_local_playback_thumbnails(const char* json,
+                                                         thumbnail_picture_callback on_picture,
+                                                         void* user);
+QX_API int32_t qx_input_local_playback_time(session_handle session, uint64_t milliseconds);
+QX_API int32_t qx_stop_local_playback_thumbnails(session_handle session);
+
+typedef struct file_time_v1_record {
+    const char* json; /* {"filename", "password"}; qx_failed when it does not parse */
+    char* buffer;
+    int32_t size;
+} file_time_v1_record;
+
+/*
+ * {"begin time", "end time"} as UTC texts and {"begin time millisecond", "end time millisecond"};
+ * 256 bytes hold them. A file that does not open gives qx_file_not_found, qx_file_access_error,
+ * qx_need_input_password, qx_hk_mp4_file, qx_unknown_mp4_file or qx_unknown_error, and a NULL path
+ * qx_invalid_argument.
+ */
+QX_API int32_t qx_get_file_time(const char* path, char* buffer, int32_t size);
+QX_API int32_t qx_get_file_time_v1(const file_time_v1_record* record);
+
+/* The count; 0 when the file does not open. */
+QX_API int32_t qx_get_file_key_frame_count(const char* path);
+
+/* ---- Play controls ----------------------------------------------------------------------------
+ * For any session with a play port: a preview, a playback, a group, a talk or local thumbnails.
+ * Unless a comment says otherwise, a session without one and a refusal by QXPlay give qx_failed. */
+
+/* Records the picture: {"file name", "picture name", "password", "max single file size"}. */
+QX_API int32_t qx_start_record(session_handle session, const char* json);
+/* Goes on in another file: {"file name", "password"}. */
+QX_API int32_t qx_manual_switch_record(session_handle session, const char* json);
+
+/* Filled by QXPlay. */
+typedef struct stop_record_result {
+    uint64_t first;
+    uint64_t second;
+} stop_record_result;
+
+/* The result may be NULL. */
+QX_API int32_t qx_stop_record(session_handle session);
+QX_API int32_t qx_stop_record_ex(session_handle session, stop_record_result* result);
+
+/* {"picture name"}: the file to write. */
+QX_API int32_t qx_capture_picture(session_handle session, const char* json);
+
+/* Handed to QXPlay as it is. */
+typedef struct capture_buffer_record {
+    uint32_t format;
+    void* buffer;
+    uint64_t size;
+} capture_buffer_record;
+
+QX_API int32_t qx_capture_picture_to_buf(session_handle session,
+                                         const capture_buffer_record* record);
+
+/*
+ * {"frame rate", "bit rate"} of the frames as decoded, or as received; 64 bytes hold it. A NULL
+ * buffer or a size of 0 gives qx_failed.
+ */
+QX_API int32_t qx_get_stream_info(session_handle session, char* buffer, uint32_t size);
+QX_API int32_t qx_get_net_stream_info(session_handle session, char* buffer, uint32_t size);
+
+/* The played time as a UTC text of 20 bytes; qx_failed while there is none. */
+QX_API int32_t qx_get_current_time(session_handle session, char* buffer, int32_t size);
+/* The same in milliseconds since 1970; 0 for every failure. */
+QX_API uint64_t qx_get_current_time_millisecond(session_handle session);
+
+/*
+ * {"proportion"}: "full window" (also any other word), "picture proportion", "4:3 proportion",
+ * "16:9 proportion". Like the fisheye controls, it does not report a refusal.
+ */
+QX_API int32_t qx_set_video_proportion(session_handle session, const char* json);
+
+QX_API int32_t qx_set_fishsye_mode(session_handle session, int32_t mode);
+/*
+ * {"mouse x", "mouse y", "mouse delta", "mouse flag"}: "mouse move", "mouse wheel",
+ * "mouse lbutton down", "mouse lbutton up", "mouse lbutton dbclick", "mouse rbutton dbclick".
+ */
+QX_API int32_t qx_fisheye_mouse_control(session_handle session, const char* json);
+/*
+ * {"speed", "flag" ("start", "stop"), "operation"}: "left", "right", "up", "down", "up left",
+ * "up right", "down left", "down right", "zoom in", "zoom out", "auto scan".
+ */
+QX_API int32_t qx_fisheye_ptz_control(session_handle session, const char* json);
+
+/* False for every failure. */
+QX_API bool qx_window_in_zoom_status(session_handle session);
+
+QX_API int32_t qx_open_sound(session_handle session);
+QX_API int32_t qx_close_sound(session_handle session);
+QX_API int32_t qx_set_mute_on(session_handle session);
+QX_API int32_t qx_set_mute_off(session_handle session);
+QX_API int32_t qx_set_volume(session_handle session, int32_t volume);
+/* The volume, or a qx_error_code. */
+QX_API int32_t qx_get_volume(session_handle session);
+
+/* The id of a picture to draw; 0 for every failure. */
+QX_API int32_t qx_upload_picture_from_memory(session_handle session, const void* data,
+                                             uint32_t length);
+
+/* The rest succeed whatever QXPlay answers, and also without a play port. */
+
+/* Leaves the two alone when there is no picture. NULL for either gives qx_buffer_too_small. */
+QX_API int32_t qx_get_frame_width_and_height(session_handle session, uint32_t* width,
+                                             uint32_t* height);
+/* Shows the picture without these margins, each a fraction of its width or height. */
+QX_API int32_t qx_adjust_render_frame_rect(session_handle session, float left, float top,
+                                           float right, float bottom);
+
+/* Drawing on the picture. The arguments go to QXPlay as they are. */
+QX_API int32_t qx_set_color(session_handle session, uint32_t color);
+QX_API int32_t qx_draw_line(session_handle session, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+QX_API int32_t qx_draw_rect(session_handle session, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom);
+QX_API int32_t qx_draw_solid_rect(session_handle session, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom);
+QX_API int32_t qx_draw_hollow_circle(session_handle session, int32_t x, int32_t y, int32_t radius);
+QX_API int32_t qx_draw_text(session_handle session, int32_t x, int32_t y, const char* text);
+QX_API int32_t qx_draw_picture(session_handle session, int32_t picture, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom);
+QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
+
+/* ---- Recordings and jobs --------------------------------------------------------------------- */
 
 /* ---- Recordings and jobs ----------------------------------------------------------------------
  * These sessions do not end by themselves: stop each when its work is done, from its own callback

@@ -42,6 +42,12 @@ session_handle start_on_record(const Record* record, Start&& start) noexcept {
     return start_on(record->device, [&](device& owner) { return start(owner, *record); });
 }
 
+// For a start that needs no device.
+template <class Start, class... Args>
+session_handle start_without_device(Start&& start, const Args&... args) noexcept {
+    return guarded<session_handle>(nullptr, [&] { return start(args...); });
+}
+
 // Runs a control inside the session's gate; `ended` is the result when there is no such session.
 template <class Result, class Body>
 Result ask_session(session_handle handle, Result ended, Body&& body) noexcept {

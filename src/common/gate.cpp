@@ -62,12 +62,7 @@ bool net_handle::adopt(uint64_t handle) noexcept {
 
 bool net_handle::stop(uint64_t word) noexcept {
     if (word == 0) return false;
-    // QXNet waits for the handle's other callbacks, and those may be waiting for the turn that this
-    // thread holds when the application stops or switches a stream from inside a callback.
-    const int turns = gate_.turns_of_this_thread();
-    for (int i = 0; i < turns; ++i) gate_.give_turn();
-    guarded([&] { stop_(word); });
-    for (int i = 0; i < turns; ++i) gate_.take_turn();
+    gate_.without_turn([&] { stop_(word); });
     return true;
 }
 

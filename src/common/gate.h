@@ -67,12 +67,20 @@ public:
         if (first) guarded(teardown);
     }
 
+    // For a call that waits for the object's callbacks: those may be waiting for the turn that this
+    // thread holds when the application has called back in from a delivery.
+    template <class Wait>
+    void without_turn(Wait&& wait) noexcept {
+        const int turns = turns_of_this_thread();
+        for (int i = 0; i < turns; ++i) give_turn();
+        guarded(wait);
+        for (int i = 0; i < turns; ++i) take_turn();
+    }
+
     // Whether this thread is inside any gate, so that another thread may be waiting for it.
     static bool any_entered_by_this_thread() noexcept;
 
 private:
-    friend class net_handle;
-
     bool entered_by_this_thread() const noexcept;
     void wait_until_empty() noexcept;
     void take_turn() noexcept;

@@ -51,9 +51,37 @@ QX_ASSERT_SIZE(net_log_record, 528);
 QX_ASSERT_OFFSET(net_log_record, p2p_log, 268);
 QX_ASSERT_OFFSET(net_log_record, directory, 336);
 
+struct p2p_status_request {
+    char p2p_id[64];
+    uint32_t time_out;
+    uint32_t p2p_type;
+    uint8_t reserved[256];
+};
+QX_ASSERT_SIZE(p2p_status_request, 328);
+
+struct p2p_status_response {
+    int32_t status;  // 0 is online
+    uint8_t reserved[268];
+};
+QX_ASSERT_SIZE(p2p_status_response, 272);
+
+struct network_status_record {
+    uint8_t reserved[256];
+};
+
 QX_IMPORTED int32_t QXNetInit(const sdk_wrapper_init_record* record);
 QX_IMPORTED int32_t QXNetRelease();
 QX_IMPORTED int32_t QXNetInitP2PServerInfo(const p2p_server_info_record* record);
 QX_IMPORTED int32_t QXNetInitLog(const net_log_record* record);
+
+// 0 is success.
+QX_IMPORTED int32_t QXNetCheckP2POnlineStatus(const p2p_status_request* record,
+                                              p2p_status_response* response);
+QX_IMPORTED int32_t QXNetInitP2P(uint32_t p2p_type, int32_t option);
+QX_IMPORTED int32_t QXNetRegisterP2PProcessCallback(p2p_callback on_progress, void* user);
+QX_IMPORTED int32_t QXNetEnableTutkManyConnection(int32_t enable);
+QX_IMPORTED int32_t QXNetSetOperatorPlmn(const char* plmn);
+QX_IMPORTED int32_t QXNetNetworkStatusChanged(const network_status_record* record);
+QX_IMPORTED int32_t QXNetP2PEnterBackgroundDestroy(int32_t in_background);
 
 }  // namespace qx

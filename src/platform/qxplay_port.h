@@ -57,6 +57,26 @@ struct play_callbacks_record {
 };
 QX_ASSERT_SIZE(play_callbacks_record, 2024);
 
+struct talk_play_request {
+    uint32_t sample_rate;
+    uint32_t bits_per_sample;
+    uint32_t audio_format;
+    uint32_t no_echo_cancel;
+    uint32_t reserved1;
+    uint32_t disable_record;
+    uint32_t duplex_kind;
+    uint32_t echo_canceller;
+    uint8_t reserved2[248];
+};
+QX_ASSERT_SIZE(talk_play_request, 280);
+
+using captured_audio_callback = int32_t (*)(uint32_t length, const void* data, void* user);
+using audio_level_callback = void (*)(uint32_t record_level, uint32_t play_level, void* user);
+
+// QXPlayInputNetFrame's answer when it has no room. Message kPlayWantsData follows once it has.
+inline constexpr uint32_t kPlayBufferFull = 0x8007000E;
+inline constexpr uint32_t kPlayWantsData = 1;
+
 // The port, or 0.
 QX_IMPORTED uint64_t QXPlayCreatePlayInstance(play_kind kind);
 QX_IMPORTED int32_t QXPlayDestroyPlayInstance(uint64_t port);
@@ -77,5 +97,21 @@ QX_IMPORTED int32_t QXPlayRegisterManyCallbacks(uint64_t port, const play_callba
 QX_IMPORTED uint32_t QXPlayInputNetFrame(uint64_t port, const void* data, uint32_t length);
 QX_IMPORTED int32_t QXPlayClearFrameBuffer(uint64_t port);
 QX_IMPORTED int32_t QXPlayClearFlagEx(uint64_t port, int32_t flag);
+QX_IMPORTED int32_t QXPlayClearTime(uint64_t port);
+QX_IMPORTED int32_t QXPlaySetPlayMode(uint64_t port, uint32_t mode, int32_t option);
+// Microseconds since 1970, or 0 when it is not known.
+QX_IMPORTED uint64_t QXPlayGetCurPlayedTime(uint64_t port);
+
+QX_IMPORTED int32_t QXPlayAddSyncPlayInstance(uint64_t port, uint64_t member);
+QX_IMPORTED int32_t QXPlayDelSyncPlayInstance(uint64_t port, uint64_t member);
+
+QX_IMPORTED int32_t QXPlayRegisterSetDualCallback(uint64_t port, captured_audio_callback on_audio,
+                                                  void* user);
+QX_IMPORTED int32_t QXPlayRegisterSetAudioDbCallback(uint64_t port, audio_level_callback on_level,
+                                                     void* user);
+// 0 is success.
+QX_IMPORTED int32_t QXPlayStartDualTalk_V1(uint64_t port, const talk_play_request* record);
+QX_IMPORTED int32_t QXPlaySendDualTalkData(uint64_t port, const void* data, uint32_t length);
+QX_IMPORTED int32_t QXPlayStopDualTalk(uint64_t port);
 
 }  // namespace qx

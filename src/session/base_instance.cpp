@@ -76,6 +76,11 @@ bool base_instance::join_group(const base_instance& group) noexcept {
     return ended_by_.compare_exchange_strong(holder, &group) || holder == &group;
 }
 
+bool base_instance::may_join(const base_instance& group) const noexcept {
+    const base_instance* holder = ended_by_;
+    return is_playback() && (!holder || holder == &group);
+}
+
 void base_instance::detach_from_device() noexcept {
     if (owner_) owner_->dismiss(*this);
 }

@@ -37,12 +37,13 @@ public:
     // Gives the session to a synchronous playback, which alone may end it from then on. False when
     // it is ending or another group has it.
     bool join_group(const base_instance& group) noexcept;
+    bool may_join(const base_instance& group) const noexcept;
     void detach_from_device() noexcept;
 
     const char* name() const noexcept { return name_; }
     device* owner() const noexcept { return owner_.get(); }
-    // 0 when the session has none.
-    uint64_t play_port() const noexcept { return port_.get(); }
+    // For whoever is inside the gate; false when the session has no play port.
+    port_handle::use use_port() noexcept { return port_handle::use(port_); }
 
     // The controls. A session of the wrong kind fails them.
     virtual qx_error_code switch_stream_type(const char* /*json*/) { return qx_failed; }
@@ -62,6 +63,13 @@ public:
     virtual qx_error_code send_human_face_param(const char* /*json*/, int32_t /*length*/) {
         return qx_failed;
     }
+
+    // What a group asks of a member, from inside the member's gate.
+    virtual bool is_playback() const noexcept { return false; }
+    virtual qx_error_code start_net_stream() { return qx_failed; }
+    virtual void stop_net_stream() noexcept {}
+    // Stops playing for good, though the session lives on until the group ends it.
+    virtual void halt() noexcept {}
 
     // Releases what the session holds and logs it; also what a failed start left behind.
     virtual void stop() noexcept = 0;
@@ -90,6 +98,14 @@ protected:
         const bool accepted = handle.adopt(start());
         if (!accepted) set_running(false);
         return accepted;
+    }
+
+    // For the session's own code, which knows that the port stays; 0 when it has none.
+    uint64_t play_port() const noexcept { return port_.get(); }
+
+    // Destroys a withdrawn port unless it is still in use; then a later call or the stop does.
+    void release_withdrawn_port(port_handle::operation stop) noexcept {
+        if (port_.abandoned()) entrance().without_turn([&] { port_.release(stop); });
     }
 
     void* user() const noexcept { return user_; }

@@ -2,6 +2,12 @@
 
 namespace qx {
 
+Json::Value playback_status_json(uint32_t channel, const char* word) {
+    Json::Value status = status_json(word);
+    json::put(status, "channel", channel);
+    return status;
+}
+
 void playing_session::bind_window(void* window, json::view start_json) {
     const play_window_record record{.disable_hardware_decode =
                                         start_json["disable hardware decode"].boolean()};
