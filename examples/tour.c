@@ -109,6 +109,29 @@ static void rename_channel(device_handle device) {
     printf("channel 0 is now called %.*s\n", (int)strcspn(name, "\""), name);
 }
 
+static flag showing;
+
+static void on_preview_status(const char* json, void* user) {
+    (void)user;
+    show("preview", json);
+    if (strstr(json, "\"render picture\"")) showing = 1;
+}
+
+static void preview_a_channel(device_handle device) {
+    /* An application would name a window too. */
+    const preview_start_record start = {
+        .device = device, .json = "{\"channel\": 0}", .on_json = on_preview_status};
+    session_handle preview = qx_start_preview(&start);
+    require(preview != NULL, "start the preview");
+    wait_for(&showing, "show a picture");
+
+    sleep_ms(1000);
+    char rates[64];
+    require(qx_get_stream_info(preview, rates, sizeof rates) == qx_success, "read the frame rate");
+    show("stream", rates);
+    require(qx_stop_preview(preview) == qx_success, "stop the preview");
+}
+
 static flag listed;
 static flag downloaded;
 
@@ -163,6 +186,7 @@ int main(int argc, char** argv) {
     require(device != NULL, "create a device");
     log_in(device);
     rename_channel(device);
+    preview_a_channel(device);
     download_a_recording(device, folder);
 
     require(qx_destroy_device(device) == qx_success, "destroy the device");
