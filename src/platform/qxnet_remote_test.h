@@ -22,9 +22,9 @@ QX_ASSERT_OFFSET(RemoteTestRequest, user, 24);
 // Above 0 when accepted.
 QX_IMPORTED int32_t QXNetRemoteTest(uint64_t connection, const RemoteTestRequest* request);
 
-// The handle of the running test, or 0.
+// The handle of the running test, or 0. The test also ends with its connection.
 QX_IMPORTED uint32_t QXNetRemoteTestEx(uint64_t connection, const RemoteTestRequest* request);
-// `request` may be null.
+// `request` may be null, and `test` 0 or the handle of a test that has ended.
 QX_IMPORTED int32_t QXNetRemoteTestStopEx(uint64_t connection, const RemoteTestRequest* request,
                                           uint32_t test);
 

@@ -50,6 +50,36 @@ int32_t library::close(call made, uint64_t handle) {
     made.handle = handle;
     show(made);
     if (expect_open(made.name, handle)) release(handle);
+    release_children(handle);
+    return static_cast<int32_t>(made.result.value_or(0));
+}
+
+uint64_t library::open_within(uint64_t parent, call made,
+                              const std::function<void(uint64_t)>& begin) {
+    std::unique_lock lock(mutex_);
+    const uint64_t handle = made.handle = ++last_handle_;
+    if (handles_.contains(parent)) {
+        handles_[handle] = std::make_shared<open_handle>(open_handle{made.name});
+        parents_[handle] = parent;
+    }
+    lock.unlock();
+
+    show(made);
+    if (made.result ? *made.result == 0 : !is_open(handle)) {
+        release(handle);
+        return 0;
+    }
+    if (!made.result) begin(handle);
+    return handle;
+}
+
+int32_t library::close_within(uint64_t parent, call made, uint64_t handle) {
+    made.handle = handle;
+    show(made);
+    std::unique_lock lock(mutex_);
+    const bool runs = parents_.contains(handle) && parents_[handle] == parent;
+    lock.unlock();
+    if (runs) release(handle);
     return static_cast<int32_t>(made.result.value_or(0));
 }
 
@@ -127,12 +157,22 @@ void library::release(uint64_t handle) {
     std::unique_lock lock(mutex_);
     const auto node = handles_.extract(handle);
     if (!node) return;
+    parents_.erase(handle);
     std::erase_if(queue_, [&](const auto& entry) { return entry.second.handle == handle; });
     const auto& running = node.mapped()->in_callback;
     callback_ended_.wait(lock, [&] {
         return std::all_of(running.begin(), running.end(),
                            [](auto thread) { return thread == std::this_thread::get_id(); });
     });
+}
+
+void library::release_children(uint64_t parent) {
+    std::unique_lock lock(mutex_);
+    const auto parents = parents_;
+    lock.unlock();
+    for (const auto& [child, its_parent] : parents) {
+        if (its_parent == parent) release(child);
+    }
 }
 
 void library::run_callback(std::unique_lock<std::mutex>& lock, open_handle& handle,

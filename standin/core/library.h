@@ -79,6 +79,11 @@ public:
     // A stop. Returns when no callback of the handle runs, but for the caller's own.
     int32_t close(call made, uint64_t handle);
 
+    // The same for a job that also ends with `parent`, and is refused without it. Its caller cannot
+    // know whether it still runs, so a stop with any other handle is no misuse.
+    uint64_t open_within(uint64_t parent, call made, const std::function<void(uint64_t)>& begin);
+    int32_t close_within(uint64_t parent, call made, uint64_t handle);
+
     bool is_open(uint64_t handle);
 
     // Whether the handle is open; notes a misuse when it is not.
@@ -118,6 +123,7 @@ private:
 
     void show(call& made);
     void release(uint64_t handle);
+    void release_children(uint64_t parent);
     void run_callback(std::unique_lock<std::mutex>& lock, open_handle& handle, const job& body);
     void work();
 
@@ -128,6 +134,7 @@ private:
     std::atomic<bool> observed_{false};
     std::atomic<bool> simulating_{true};
     std::map<uint64_t, std::shared_ptr<open_handle>> handles_;
+    std::map<uint64_t, uint64_t> parents_;  // of the open handles that have one
     uint64_t last_handle_ = 1000;
     std::multimap<clock::time_point, posted> queue_;
     std::vector<std::thread> workers_;

@@ -5,15 +5,18 @@ using namespace standin;
 
 namespace {
 
+constexpr uint16_t kDeleteThumbnails = 426;
+
 request& with_data(request&& made, const qx::RemoteTestRequest* test) {
     return test ? made.target(test->data, test->size) : made;
 }
 
-// The simulated recorder answers every test with the data that it was sent.
+// On the simulated recorder every test succeeds. A deletion is answered with its own items.
 void post_result(uint64_t handle, const call& made, const qx::RemoteTestRequest& test) {
     if (!test.on_result) return;
     const auto sent = made.targets.find(offsetof(qx::RemoteTestRequest, data));
-    net().post(handle, [test, data = sent == made.targets.end() ? bytes(4) : sent->second] {
+    const bool echoes = test.type == kDeleteThumbnails && sent != made.targets.end();
+    net().post(handle, [test, data = echoes ? sent->second : bytes(4)] {
         test.on_result(test.type, data.data(), static_cast<uint32_t>(data.size()), test.user);
     });
 }
@@ -30,14 +33,12 @@ int32_t qx::QXNetRemoteTest(uint64_t connection, const RemoteTestRequest* test) 
 
 uint32_t qx::QXNetRemoteTestEx(uint64_t connection, const RemoteTestRequest* test) {
     const call made = with_data(request(__func__, connection, test), test);
-    return static_cast<uint32_t>(net().open(made, [&](uint64_t handle) {
-        if (!net().is_open(connection)) return false;
-        post_result(handle, made, *test);
-        return true;
-    }));
+    return static_cast<uint32_t>(net().open_within(
+        connection, made, [&](uint64_t handle) { post_result(handle, made, *test); }));
 }
 
 int32_t qx::QXNetRemoteTestStopEx(uint64_t connection, const RemoteTestRequest* test,
                                   uint32_t handle) {
-    return net().close(with_data(request(__func__, connection, test, handle), test), handle);
+    return net().close_within(connection,
+                              with_data(request(__func__, connection, test, handle), test), handle);
 }
