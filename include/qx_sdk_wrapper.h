@@ -273,8 +273,9 @@ QX_API int32_t qx_send_simple_command(device_handle handle, const simple_command
 QX_API int32_t qx_set_even_check_data(device_handle handle, const char* data);
 
 /*
- * The device's reply to an asynchronous set of the JSON parameter page, with code 35. It comes on a
- * thread of QXNet and may call any function.
+ * The device's reply to a set of the JSON parameter page (message 429), with code 35. It comes on a
+ * thread of QXNet, or inside qx_set_param if it is there before that returns, and never after the
+ * device's logout has returned. It may call any function, the next set of that page included.
  */
 typedef void (*cms_callback)(uint32_t code, const char* json, void* user);
 
@@ -852,6 +853,65 @@ QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buff
  * listed type that the page does not handle succeeds and sends nothing.
  */
 QX_API int32_t qx_set_param(device_handle handle, const char* json, const char* data);
+
+/*
+ * One result of a remote test; a test may have several, or none. It comes on a thread of QXNet,
+ * possibly before qx_remote_test has returned and beside other results, and never after the
+ * device's logout has returned. It may call any function.
+ */
+typedef void (*RemoteTestJsonCallback)(uint32_t type, const char* json, void* user);
+
+/*
+ * Has the device try out a setting; docs/parameters.md gives each type's keys and result. Unless
+ * json does not parse, on_result (which may be NULL) and user replace the device's earlier pair,
+ * also for the tests that still run. An unknown type is sent as an empty request, which has no
+ * result. qx_failed: QXNet refused, or type 723 names a channel outside 0 to 255.
+ */
+QX_API int32_t qx_remote_test(device_handle handle, uint32_t type, const char* json,
+                              RemoteTestJsonCallback on_result, void* user);
+
+/*
+ * The device's reply to an asynchronous JSON request: length bytes that need not be terminated.
+ * Handed to QXNet, which calls them on its own threads until the stop or the logout; the library
+ * never does. They may call any function, but not end the device's login while another thread may
+ * be doing so.
+ */
+typedef void (*JsonQueryReplyCallback)(const char* text, int32_t length, void* user);
+typedef void (*JsonSetReplyCallback)(uint32_t reserved, const char* text, int32_t length,
+                                     void* user);
+
+typedef struct async_query_record {
+    uint32_t code; /* the message number */
+    const char* text;
+    uint32_t length; /* of the text, without its terminator */
+    JsonQueryReplyCallback on_reply;
+    void* user;
+    uint8_t async; /* 1 */
+} async_query_record;
+
+/* As async_query_record. */
+typedef struct async_set_record {
+    uint32_t code;
+    const char* text;
+    uint32_t length;
+    JsonSetReplyCallback on_reply;
+    void* user;
+    uint8_t async;
+} async_set_record;
+
+typedef uint64_t async_json_handle;
+
+/*
+ * Hand a JSON request to QXNet unread, past the parameter pages. 0: a NULL device or record, no
+ * connection, or QXNet refused.
+ */
+QX_API async_json_handle qx_start_async_query_json(device_handle handle,
+                                                   const async_query_record* record);
+QX_API async_json_handle qx_start_async_set_json(device_handle handle,
+                                                 const async_set_record* record);
+
+/* A NULL device or a request of 0 gives qx_invalid_session, no connection qx_failed. */
+QX_API int32_t qx_stop_async_json(device_handle handle, async_json_handle request);
 
 /* ---- Discovery ------------------------------------------------------------------------------- */
 

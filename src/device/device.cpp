@@ -1,5 +1,7 @@
 #include "device/device.h"
 
+#include "common/result.h"
+#include "param/remote_test.h"
 #include "session/base_instance.h"
 #include "session/record_cache.h"
 
@@ -9,6 +11,7 @@ device& device::create() {
     const auto created = std::make_shared<device>();
     *created->connection_.lock() = std::make_shared<device_connection>();
     created->record_caches_ = std::make_shared<record_cache_table>();
+    created->remote_test_ = CParamRemoteTest::open(*created);
     created->application_reference_ = created;
     return *created;
 }
@@ -16,6 +19,7 @@ device& device::create() {
 void device::destroy() noexcept {
     const auto last_reference = std::move(application_reference_);
     device_logout_clear_instance();
+    remote_test_->close();
 }
 
 qx_error_code device::device_login(const device_login_param& param) {
@@ -55,6 +59,14 @@ void device::device_clear_sessions(const device_connection& connection) noexcept
                     connection.display_name().c_str(), session->name());
         session->stop_for_application();
     }
+}
+
+qx_error_code device::device_remote_test(uint32_t type, const char* json,
+                                         RemoteTestJsonCallback on_result, void* user) {
+    const auto parameters = json::parse(json);
+    if (!parameters) return qx_parse_json_error;
+    return success_if(remote_test_->Start(connection()->connection_handle(), type,
+                                          parameters.root(), {on_result, user}));
 }
 
 bool device::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch) {

@@ -10,6 +10,7 @@ namespace qx {
 
 class base_instance;
 class record_cache_table;
+class CParamRemoteTest;
 
 // What stands behind a device handle. The application owns it from create to destroy; a session
 // that a synchronous playback holds may keep its memory for longer.
@@ -39,6 +40,9 @@ public:
     void set_cms_callback(const cms_callback_record& record) { *cms_.lock() = record; }
     cms_callback_record management_callback() { return *cms_.lock(); }
 
+    qx_error_code device_remote_test(uint32_t type, const char* json,
+                                     RemoteTestJsonCallback on_result, void* user);
+
 private:
     using device_session_map = std::map<const base_instance*, std::shared_ptr<base_instance>>;
 
@@ -57,6 +61,7 @@ private:
     std::shared_ptr<record_cache_table> record_caches_;
     std::atomic<bool> face_reports_claimed_{false};
     synchronized<cms_callback_record> cms_;
+    std::shared_ptr<CParamRemoteTest> remote_test_;
 };
 
 }  // namespace qx

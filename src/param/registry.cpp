@@ -18,6 +18,7 @@ constexpr page_kind page_kinds[] = {
     {503, make_sys_inf_hdd},
     {505, make_sys_param_user},
     {508, make_video_set},
+    {429, make_json_page},
     {511, make_net_base},
     {514, make_net_email},
     {516, make_alarm_motion},
@@ -79,9 +80,13 @@ qx_error_code on_page(device& served, const char* json, Operation operation) {
     const auto* kind = std::ranges::find(page_kinds, request["message"].i32(), &page_kind::message);
     if (kind == std::end(page_kinds)) return qx_unknown_param_message;
 
+    std::optional<param_call> call;
+    const at_exit unlocked([&] {
+        if (call && call->after_unlock) call->after_unlock();
+    });
     const auto page = registry->pages[kind - page_kinds].lock();
     if (!*page) *page = kind->make();
-    return operation(**page, param_call(served), request.root());
+    return operation(**page, call.emplace(served), request.root());
 }
 
 std::string run_query(CParamBase& page, const param_call& call, json::view request) {

@@ -26,6 +26,7 @@ page_ptr make_live_channel_set();
 page_ptr make_live_param();
 page_ptr make_main_encode();
 page_ptr make_mobile_encode();
+page_ptr make_json_page();
 page_ptr make_net_base();
 page_ptr make_net_email();
 page_ptr make_new_net_email();
