@@ -14,11 +14,11 @@ struct page_kind {
 
 // clang-format off
 constexpr page_kind page_kinds[] = {
+    {429, make_json_page},
     {502, make_sys_inf_base},
     {503, make_sys_inf_hdd},
     {505, make_sys_param_user},
     {508, make_video_set},
-    {429, make_json_page},
     {511, make_net_base},
     {514, make_net_email},
     {516, make_alarm_motion},
