@@ -93,9 +93,11 @@ typedef struct sdk_wrapper_init_record {
  *   "max hardware decode num"   number
  *   "enable hw render"          bool
  *   "qx_audio_aec_model1_file", "qx_audio_aec_model2_file", "qx_audio_aec_model_key"
- *                               texts of the echo canceller, used only together, with "near_vol"
- * (1) "jn main server addr", "jn main server port", "jn sub server addr", "jn sub server port" P2P
- * servers; an address over 127 bytes is not set, and the second server counts only beside the first
+ *                               texts of the echo canceller, used only together
+ *   "near_vol"                  number, used only with those; 1 when absent
+ *   "jn main server addr", "jn main server port", "jn sub server addr", "jn sub server port"
+ *                               P2P servers; an address over 127 bytes is not set, and the second
+ *                               server counts only beside the first
  *   "oem type"                  "movar" or "K05" selects their P2P mode
  *   "region"                    "region_us"
  *   "disable_tutk_p2p_mode"     bool
@@ -203,9 +205,10 @@ typedef struct device_login_param {
  *   "oem type"                  "default", "vab", "K21", "miratone", "K43", "feltro", "K36",
  *                               "vendoro", "K58", "pavik", "K19", "rud", "M72", "K64", "K36-1",
  *                               "K27", "M35"
- *   "ddns id server addr", "register_uid", "event_check_ext_data", "remote_terminal_info"
- * ("windows") "enable_http_api_version_check", "disable_media_in_auto_mode", "enable_new_cgi_check"
- * bools "disable auto send msg"     bool: ask a recorder for no reports after the login
+ *   "ddns id server addr", "register_uid", "event_check_ext_data"   texts
+ *   "remote_terminal_info"      text; "windows" by default
+ *   "enable_http_api_version_check", "disable_media_in_auto_mode", "enable_new_cgi_check"   bools
+ *   "disable auto send msg"     bool: ask a recorder for no reports after the login
  */
 QX_API int32_t qx_device_login(device_handle handle, const char* json, status_callback on_status,
                                message_callback on_message, void* user);
@@ -214,8 +217,7 @@ QX_API int32_t qx_device_login_ex(const device_login_param* param);
 /* Stops every session of the device, then the connection. Repeating it does nothing. */
 QX_API int32_t qx_device_logout(device_handle handle);
 
-/* What the device said of itself at its last login ("DeviceName", "ChannelNum", ...); 8 KiB hold
- * it. */
+/* What the device said of itself at its last login, such as "DeviceName"; 8 KiB hold it. */
 QX_API int32_t qx_get_login_rsp(device_handle handle, char* buffer, int32_t size);
 
 /* The value; 0 before a login has succeeded, -1 for a NULL device. */
@@ -806,8 +808,7 @@ typedef struct http_client_start_record {
 QX_API session_handle qx_start_http_client(const http_client_start_record* record);
 QX_API int32_t qx_stop_http_client(session_handle session);
 
-/* A piece of an export. It comes before qx_remote_export returns, on that thread or one of QXNet.
- */
+/* A piece of an export. It comes before qx_remote_export returns, on any thread. */
 typedef void (*data_callback)(const void* data, uint32_t length, void* user);
 
 typedef struct remote_import_record {

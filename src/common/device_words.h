@@ -19,8 +19,4 @@ inline constexpr word<uint8_t> oem_type_table[] = {
     {"M72", 8},     {"K64", 11},    {"K36-1", 12}, {"K27", 13},     {"M35", 14},
 };
 
-// The streams that a device records.
-inline constexpr word<uint8_t> recorded_stream_words[] = {
-    {"main stream", 0}, {"sub stream", 1}, {"mobile stream", 2}};
-
 }  // namespace qx

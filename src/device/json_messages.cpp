@@ -189,8 +189,9 @@ void handle_json_message(device_connection& connection, uint16_t code, std::stri
     if (!message) return;
     const json::view data = message["data"];
     if (code == kMsgJsonAbilities) note_device_abilities(connection.state()->json_abilities, data);
-    if (code == kMsgJsonChannels)
+    if (code == kMsgJsonChannels) {
         note_channels(*connection.state(), data["channel_param"]["items"]);
+    }
     if (code == kMsgJsonAlarms) report_json_alarms(connection, data);
 }
 

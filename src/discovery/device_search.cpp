@@ -1,16 +1,13 @@
 #include "discovery/device_search.h"
 
-#include <map>
-
 #include "common/calendar.h"
 #include "common/device_words.h"
 #include "common/gate.h"
-#include "common/immortal.h"
 #include "common/layout.h"
 #include "common/log.h"
 #include "common/result.h"
-#include "common/synchronized.h"
 #include "common/text.h"
+#include "common/tickets.h"
 #include "platform/qxnet_search.h"
 
 namespace qx {
@@ -118,72 +115,53 @@ std::optional<search_request> read_search_request(const char* json) {
 }  // namespace
 
 // Where the results of one search go. QXNet may still call for a search that was refused or
-// stopped, so its user value is no address but a number that is never used again.
+// stopped, so its user value is a ticket.
 class device_search_context {
 public:
     static std::shared_ptr<device_search_context> open(json_callback callback, void* user,
                                                        uint8_t oem_code) {
-        const auto all = registry()->lock();
-        auto context =
-            std::make_shared<device_search_context>(++all->last_number, callback, user, oem_code);
-        if (callback) all->contexts.emplace(context->number_, context);
+        auto context = std::make_shared<device_search_context>(callback, user, oem_code);
+        context->ticket_ = searches::issue(context);
         return context;
     }
 
-    static int32_t on_search_device_result(const char* info, void* number) noexcept {
-        guarded([&] {
-            if (const auto context = find(std::bit_cast<uintptr_t>(number))) context->report(info);
-        });
-        return 1;
-    }
-
-    device_search_context(uintptr_t number, json_callback callback, void* user, uint8_t oem_code)
-        : number_(number), callback_(callback), user_(user), oem_code_(oem_code) {}
+    device_search_context(json_callback callback, void* user, uint8_t oem_code)
+        : callback_(callback), user_(user), oem_code_(oem_code) {}
 
     // The start of any of the three requests.
     template <class Record>
     Record request(uint16_t timeout_ms) const {
         return {.on_result = on_search_device_result,
-                .user = std::bit_cast<void*>(number_),
+                .user = ticket_,
                 .oem_code = oem_code_,
                 .timeout_ms = timeout_ms};
     }
 
     // Returns when no other thread is in the application's callback.
     void close() noexcept {
-        gate_.close([&] { forget(); });
+        gate_.close([&] { searches::revoke(ticket_); });
     }
 
 private:
-    struct open_searches {
-        uintptr_t last_number;
-        std::map<uintptr_t, std::shared_ptr<device_search_context>> contexts;
-    };
+    using searches = tickets<device_search_context>;
 
-    static immortal<synchronized<open_searches>>& registry() {
-        static immortal<synchronized<open_searches>> instance;
-        return instance;
+    static int32_t on_search_device_result(const char* info, void* ticket) noexcept {
+        ticket_relay<&device_search_context::report>(info, ticket);
+        return 1;
     }
-
-    static std::shared_ptr<device_search_context> find(uintptr_t number) {
-        const auto all = registry()->lock();
-        const auto found = all->contexts.find(number);
-        return found == all->contexts.end() ? nullptr : found->second;
-    }
-
-    void forget() { registry()->lock()->contexts.erase(number_); }
 
     void report(const char* info) {
         const gate::pass pass(gate_);
         if (!pass) return;
-        if (!info) forget();
+        if (!info) searches::revoke(ticket_);
+        if (!callback_) return;
         callback_(info ? searched_device_json(info, oem_code_).c_str() : nullptr, user_);
     }
 
-    const uintptr_t number_;
     const json_callback callback_;
     void* const user_;
     const uint8_t oem_code_;
+    void* ticket_ = nullptr;
     gate gate_;
 };
 

@@ -45,8 +45,9 @@ public:
 
     void stop() noexcept override {
         set_running(false);
-        if (port_.release(QXPlayStopPlay))
+        if (port_.release(QXPlayStopPlay)) {
             log_result(tag(), "local_playback_thumbnails stop", true);
+        }
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "session/recordings.h"
 
 #include "common/calendar.h"
-#include "common/device_words.h"
+#include "common/words.h"
 
 namespace qx {
 
@@ -60,7 +60,9 @@ std::optional<day_query_record> day_query_of(json::view request) {
 }
 
 uint8_t recorded_stream_of(json::view request) {
-    return code_of(recorded_stream_words, request["stream type"].text(), 0);
+    constexpr word<uint8_t> stream_words[] = {
+        {"main stream", 0}, {"sub stream", 1}, {"mobile stream", 2}};
+    return code_of(stream_words, request["stream type"].text(), 0);
 }
 
 void take_numbers(std::span<uint32_t> numbers, json::view array) {

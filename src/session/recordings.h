@@ -1,5 +1,5 @@
-// What searches, downloads and thumbnails share: QXNet's lists of recordings, and the JSON that
-// asks for them and tells of them.
+// What searches, playbacks, downloads and thumbnails share: QXNet's lists of recordings, and the
+// JSON that asks for them and tells of them.
 #pragma once
 
 #include <optional>

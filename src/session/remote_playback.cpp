@@ -1,11 +1,13 @@
 #include "session/remote_playback.h"
 
 #include "common/calendar.h"
-#include "common/device_words.h"
 #include "common/result.h"
+#include "common/text.h"
+#include "common/words.h"
 #include "platform/qxnet_stream.h"
 #include "session/play_mode.h"
 #include "session/playing_session.h"
+#include "session/recordings.h"
 
 namespace qx {
 namespace {
@@ -44,10 +46,6 @@ constexpr int32_t kHoldFrame = 2;
 constexpr uint32_t kTurnForward = 2;
 constexpr uint32_t kTurnBackward = 50;
 
-uint8_t stream_type_of(json::view request) {
-    return code_of(recorded_stream_words, request["stream type"].text(), 0);
-}
-
 class remote_playback final : public playing_session {
 public:
     remote_playback(device& owner, const remote_playback_start_record& record)
@@ -85,7 +83,7 @@ public:
             if (!stream_) return qx_failed;
             const auto request = json::parse(json);
             if (!request) return qx_parse_json_error;
-            const uint8_t stream_type = stream_type_of(request.root());
+            const uint8_t stream_type = recorded_stream_of(request.root());
             if (stream_type == request_.stream_type) return qx_success;
 
             request_.stream_type = stream_type;
@@ -200,17 +198,13 @@ private:
         request_.on_status = relay<&remote_playback::on_playback_status>;
         request_.on_text = relay<&remote_playback::on_playback_text>;
         request_.user = this;
-        request_.stream_type = stream_type_of(start);
-        for (size_t i = 0; i < std::size(request_.record_type_ex); ++i) {
-            request_.record_type_ex[i] = start["record_type_ex"][i].u32();
-        }
+        request_.stream_type = recorded_stream_of(start);
+        take_numbers(request_.record_type_ex, start["record_type_ex"]);
         if (const auto dst = start["dst flag"]; dst.reads_as_number()) {
             request_.dst_flag = dst.boolean() ? 1 : 2;
         }
-        if (const auto types = start["record type arr"]; types.is_array()) {
-            record_type_list_ = json::one_line(types.value());
-            request_.record_type_list = record_type_list_.c_str();
-        }
+        record_type_list_ = record_types_text(start);
+        request_.record_type_list = null_if_empty(record_type_list_);
         return true;
     }
 

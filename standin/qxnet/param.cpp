@@ -83,8 +83,9 @@ int32_t fill(request&& made, const qx::ParamQueryExRequest* query, values which)
         };
         if (query->main_record) copy(query->main_record, kMainRecord, query->main_size);
         for (size_t channel = 0; query->records && channel < kRecorderChannels; ++channel) {
-            if (selects(query->selector, channel))
+            if (selects(query->selector, channel)) {
                 copy(query->records, channel, query->record_size);
+            }
         }
         return 1;
     });

@@ -109,8 +109,9 @@ int32_t qx::QXNetReqRecordData(uint64_t stream) {
         auto& all = never_destroyed<recorded_streams>();
         const std::lock_guard lock(all.mutex);
         const auto found = all.by_handle.find(stream);
-        if (!net().expect_open("QXNetReqRecordData", stream) || found == all.by_handle.end())
+        if (!net().expect_open("QXNetReqRecordData", stream) || found == all.by_handle.end()) {
             return -1;
+        }
         net().post(stream, [stream, state = found->second] {
             if (std::exchange(state->held, false)) post_recorded_frames(stream, state);
         });

@@ -242,8 +242,9 @@ TEST_F(Ability, ADvrTellsOfFacesInItsLastAllStatusReport) {
     test_device& nvr = logged_in(device_info(3, 1));
     const std::pair<uint32_t, bool> cases[] = {{0x80, true}, {~0x180U, false}, {0x100, true}};
     for (const auto& [word, faces] : cases) {
-        for (const auto* device : {&dvr, &nvr})
+        for (const auto* device : {&dvr, &nvr}) {
             device->send_message(610, wire(2220).u32(340, word));
+        }
         EXPECT_EQ(abilities(dvr).contains("human face alarm"), faces) << word;
         EXPECT_THAT(abilities(nvr), IsEmpty());
     }

@@ -21,8 +21,9 @@ struct payload_form {
         if (!time) return result;
         std::ostringstream text;
         text << std::setfill('0') << std::setw(4) << record.number_at(*time, 2);
-        for (size_t i = 2; i < 7; ++i)
+        for (size_t i = 2; i < 7; ++i) {
             text << '-' << std::setw(2) << record.number_at(*time + i, 1);
+        }
         result["AlarmTime"] = text.str();
         return result;
     }
@@ -252,8 +253,9 @@ TEST_F(Messages, TextsPassUnreadAndTheRawCallbackComesLast) {
     dvr.raw.reaction = [&](const std::string& text) { dvr.messages.add(text); };
     dvr.send_message(287, "not JSON at all", 8);
     dvr.send_message(65503, "{}{}", 2);
-    for (const uint16_t code : std::vector<uint16_t>{205, 206, 275, 300, 65500})
+    for (const uint16_t code : std::vector<uint16_t>{205, 206, 275, 300, 65500}) {
         dvr.send_message(code, "{}");
+    }
     dvr.send_message(287, nullptr, 5);
     dvr.send_message(65503, nullptr, 5);
     EXPECT_THAT(

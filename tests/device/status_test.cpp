@@ -166,8 +166,9 @@ TEST_F(Status, SuccessComesWhenTheChannelsOvertakeIt) {
     test_device& nvr = new_device();
     start_login(nvr, device_info(3, 1));
     on("QXNetSimpleCmd", [&](call& made) {
-        if (made.field<uint32_t>(4) == 611)
+        if (made.field<uint32_t>(4) == 611) {
             nvr.send_message(611, wire(kOneChannel).u32(52, 1 << 10));
+        }
     });
     nvr.statuses.reaction = [&](const std::string&) {
         EXPECT_TRUE(qx_has_ability(nvr.handle, R"({"term": "ptz"})"));

@@ -404,8 +404,9 @@ TEST_F(Summaries, MessagesMayRaceARenewedLogin) {
     const std::function<void()> racers[] = {
         [&] { hybrid.send_status(101); },
         [&] {
-            for (const uint16_t code : std::vector<uint16_t>{189, 251, 610, 611})
+            for (const uint16_t code : std::vector<uint16_t>{189, 251, 610, 611}) {
                 hybrid.send_message(code, wire(2220, 1));
+            }
         },
         [&] {
             hybrid.send_message(65501, kChannelList);
@@ -441,8 +442,9 @@ protected:
             if (text.find("StatusReq ") != std::string::npos) text.resize(text.find(' '));
         }
         texts expected = {status("connecting"), status("success")};
-        for (const texts& chapter : chapters)
+        for (const texts& chapter : chapters) {
             expected.insert(expected.end(), chapter.begin(), chapter.end());
+        }
         EXPECT_EQ(told, expected);
     }
 

@@ -25,8 +25,9 @@ TEST_F(Pages, RequestsAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(qx_query_param(device->handle, "{", buffer, 4), -3);
     EXPECT_EQ(query(1), "-11");
     EXPECT_EQ(set(1, no_change), -11);
-    for (const int type : {-1, 255, 300, 554, 900, 1100, 1300, 2000})
+    for (const int type : {-1, 255, 300, 554, 900, 1100, 1300, 2000}) {
         EXPECT_EQ(query(516, type), "-1");
+    }
     for (const int type : {-1, 255, 1000}) EXPECT_EQ(set(516, no_change, type), -1);
     for (const int type : {0, 254, 800, 801}) EXPECT_EQ(set(516, no_change, type), 0);
     for (const char* data : {"null", "{}", "7", "[", static_cast<const char*>(nullptr)}) {

@@ -50,8 +50,9 @@ TEST_F(LocalFile, PlaysOneFileWithItsTextsCutToFit) {
     EXPECT_TRUE(wire(260).u8(4, 1).matches(last("QXPlaySetPlayWndEx").record));
     expect_opened({entry(std::string(1023, 'f'), std::string(63, 'p'))});
 
-    for (const uint32_t code : {11, 21, 31, 32, 34, 35, 36, 37, 38, 39, 40, 33})
+    for (const uint32_t code : {11, 21, 31, 32, 34, 35, 36, 37, 38, 39, 40, 33}) {
         send_play_message(code);
+    }
     texts expected;
     for (const char* word :
          {"net file not enough", "file play end", "create decoder failed", "file create failed",

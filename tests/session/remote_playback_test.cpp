@@ -121,8 +121,9 @@ TEST_F(RemotePlayback, ReportsStatusesAndMessagesInWords) {
          {301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 323, 324, 325, 312}) {
         send(stream, kStatus, kUser, code);
     }
-    for (const uint32_t code : {1, 11, 21, 31, 32, 34, 35, 40, 36})
+    for (const uint32_t code : {1, 11, 21, 31, 32, 34, 35, 40, 36}) {
         send_play_message(playback.wiring, code);
+    }
     send(stream, kText, kUser, static_cast<const char*>("as it came"));
 
     texts expected;

@@ -73,8 +73,9 @@ TEST_F(SyncPlayback, StartsSteersAndEndsItsMembers) {
                             "QXPlayDestroyPlayInstance", "QXPlayDestroyPlayInstance"));
     EXPECT_THAT(take_log(), ElementsAre(kGroupStarted, kRemoteStopped, kRemoteStopped,
                                         kLocalStopped, kGroupStopped));
-    for (const session_handle ended : {group, first.handle, second.handle})
+    for (const session_handle ended : {group, first.handle, second.handle}) {
         EXPECT_EQ(qx_stop_playback(ended), 0);
+    }
     EXPECT_THAT(take_log(), IsEmpty());
 }
 

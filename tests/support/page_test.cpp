@@ -44,8 +44,9 @@ void page_test::deliver(call& made) {
     }
     for (size_t i = 0; i < kept.records.size(); ++i) {
         ASSERT_EQ(made.field<uint64_t>(32), kept.records[i].size());
-        if (selects(made, i))
+        if (selects(made, i)) {
             made.field<callback>(40)(kept.records[i].data(), made.field<void*>(48));
+        }
     }
     made.result = kept.query_result;
 }

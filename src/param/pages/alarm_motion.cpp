@@ -102,8 +102,9 @@ field area_points(byte_view record, size_t area) {
 Json::Value areas_to_json(byte_view record) {
     const field in_use = areas_in_use(record);
     Json::Value areas(Json::arrayValue);
-    for (size_t i = 0; i < in_use.count(); ++i)
+    for (size_t i = 0; i < in_use.count(); ++i) {
         areas.append(area_points(record, i).to_json(record));
+    }
 
     Json::Value object = area_layout.to_json(record);
     json::put(object, kAreas.key(), std::move(areas));

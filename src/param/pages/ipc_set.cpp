@@ -278,8 +278,9 @@ struct camera_search {
             .on_record = direct_relay<&camera_search::on_record>,
             .user = this,
         };
-        if (QXNetQueryTemporaryParam(call.connection_handle, &request) == kParamFailed)
+        if (QXNetQueryTemporaryParam(call.connection_handle, &request) == kParamFailed) {
             return false;
+        }
         // A recorder that has found nothing may send one record without an address.
         if (found.size() == 1 && kFoundAddress.within(found[0]).front() == 0) found = record_list();
         return true;
@@ -370,8 +371,9 @@ private:
         if (outcome != query_outcome::done) return refusal_result(outcome);
 
         channel_changes changes(records());
-        if (!operation(subject, changes) || changes.changed.list.empty())
+        if (!operation(subject, changes) || changes.changed.list.empty()) {
             return ParamSetResult::failed;
+        }
         return cache_.commit(call, channel_form.code, std::move(changes.all), &changes.changed);
     }
 

@@ -33,8 +33,9 @@ public:
 
 private:
     Json::Value RecordToJson(const param_call& call, size_t channel) const override {
-        if (kInUse.get(records().list[channel]) == 0)
+        if (kInUse.get(records().list[channel]) == 0) {
             return json::object_of("ch", Json::UInt64{channel});
+        }
         Json::Value element = list_page::RecordToJson(call, channel);
         json::put(element, "ChnNo", Json::UInt64{channel});
         return element;

@@ -9,8 +9,9 @@ enum { kBind, kModify, kDelete, kReaddress };
 // Rows for "Key_0" to "Key_3".
 std::string octets(size_t offset, const std::string& key) {
     std::string rows;
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
         rows += std::to_string(offset + i) + " u8 " + key + "_" + std::to_string(i) + ";";
+    }
     return rows;
 }
 

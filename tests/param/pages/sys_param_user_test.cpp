@@ -124,12 +124,14 @@ TEST_F(SysParamUser, NothingIsSentWithoutTheRightOrWithoutUsers) {
     EXPECT_EQ(set(505, Json::Value(), kFirstAccount), -1);
 
     settings[505].query_result = 2;
-    for (const int type : {kFirstPassword, kFirstAccount})
+    for (const int type : {kFirstPassword, kFirstAccount}) {
         EXPECT_EQ(set(505, parsed("{}"), type), -18);
+    }
 
     settings[505] = {header};
-    for (const int type : {kFirstPassword, kFirstAccount})
+    for (const int type : {kFirstPassword, kFirstAccount}) {
         EXPECT_EQ(set(505, parsed("{}"), type), -1);
+    }
     EXPECT_EQ(set(505, parsed("[{}]")), -1);
     EXPECT_THAT(take_sent(), IsEmpty());
 }
