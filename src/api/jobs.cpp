@@ -39,7 +39,7 @@ int32_t qx_stop_upgrade(session_handle session) {
 }
 
 session_handle qx_start_p2p_tunnel(const char* json, json_callback on_json, void* user) {
-    return guarded<session_handle>(nullptr, [&] { return p2p_tunnel_start(json, on_json, user); });
+    return start_without_device(p2p_tunnel_start, json, on_json, user);
 }
 
 int32_t qx_stop_p2p_tunnel(session_handle session) {
@@ -47,8 +47,7 @@ int32_t qx_stop_p2p_tunnel(session_handle session) {
 }
 
 session_handle qx_start_http_client(const http_client_start_record* record) {
-    if (!record) return nullptr;
-    return guarded<session_handle>(nullptr, [&] { return http_client_start(*record); });
+    return record ? start_without_device(http_client_start, *record) : nullptr;
 }
 
 int32_t qx_stop_http_client(session_handle session) {
