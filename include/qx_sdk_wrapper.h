@@ -574,7 +574,7 @@ QX_API int32_t qx_stop_record_ex(session_handle session, stop_record_result* res
 /* {"picture name"}: the file to write. */
 QX_API int32_t qx_capture_picture(session_handle session, const char* json);
 
-/* Handed to QXPlay as it is. */
+/* Handed to QXPlay as it is, but a NULL buffer gives qx_buffer_too_small. */
 typedef struct capture_buffer_record {
     uint32_t format;
     void* buffer;
@@ -638,7 +638,7 @@ QX_API int32_t qx_get_frame_width_and_height(session_handle session, uint32_t* w
 QX_API int32_t qx_adjust_render_frame_rect(session_handle session, float left, float top,
                                            float right, float bottom);
 
-/* Drawing on the picture. The arguments go to QXPlay as they are. */
+/* Drawing on the picture. The arguments go to QXPlay as they are, a NULL text as "". */
 QX_API int32_t qx_set_color(session_handle session, uint32_t color);
 QX_API int32_t qx_draw_line(session_handle session, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 QX_API int32_t qx_draw_rect(session_handle session, int32_t left, int32_t top, int32_t right,
@@ -903,8 +903,8 @@ typedef struct async_set_record {
 typedef uint64_t async_json_handle;
 
 /*
- * Hand a JSON request to QXNet unread, past the parameter pages. 0: a NULL device or record, no
- * connection, or QXNet refused.
+ * Hand a JSON request to QXNet unread, past the parameter pages. 0: a NULL device or record, a NULL
+ * text with a length, no connection, or QXNet refused.
  */
 QX_API async_json_handle qx_start_async_query_json(device_handle handle,
                                                    const async_query_record* record);

@@ -79,7 +79,9 @@ int32_t qx_capture_picture(session_handle session, const char* json) {
 }
 
 int32_t qx_capture_picture_to_buf(session_handle session, const capture_buffer_record* record) {
-    if (!record) return session ? qx_failed : qx_invalid_session;
+    if (!session) return qx_invalid_session;
+    if (!record) return qx_failed;
+    if (!record->buffer) return qx_buffer_too_small;
     return command(session, QXPlayCapturePictureToBuf, record->buffer, record->size,
                    record->format);
 }
@@ -180,10 +182,11 @@ int32_t qx_draw_hollow_circle(session_handle session, int32_t x, int32_t y, int3
 }
 
 int32_t qx_draw_text(session_handle session, int32_t x, int32_t y, const char* text) {
-    return tell(session, QXPlayDrawText, x, y, text);
+    return tell(session, QXPlayDrawText, x, y, text ? text : "");
 }
 
 int32_t qx_upload_picture_from_memory(session_handle session, const void* data, uint32_t length) {
+    if (!data) return 0;
     return ask_port<int32_t>(session, 0, [&](uint64_t port) {
         return std::max(QXPlayUploadPictureFromMemory(port, data, length), 0);
     });

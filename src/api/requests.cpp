@@ -12,7 +12,7 @@ QX_ASSERT_OFFSET(async_set_record, async, 40);
 template <class Record, class Handle, class Request>
 async_json_handle start_async(device_handle handle, const Record* record,
                               Handle (*start)(uint64_t, const Request*)) {
-    if (!record) return 0;
+    if (!record || (!record->text && record->length != 0)) return 0;
     return ask_device<async_json_handle>(handle, 0, [&](device& d) {
         const Request request{
             .code = record->code,
