@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/hostile_json.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -481,6 +482,55 @@ TEST_F(Lan, InputThatDoesNotParseStartsNothing) {
     for (auto* function : {qx_stop_multi_search, qx_stop_multi_activate, qx_stop_multi_update}) {
         EXPECT_EQ(function(nullptr), -1);
     }
+}
+
+TEST_F(Lan, EveryKeyWithEveryTypeAndExtreme) {
+    const auto starts = {qx_start_multi_search, qx_start_multi_activate, qx_start_multi_update};
+    for (const start_function function : starts) {
+        for (const std::string& text : broken_texts()) {
+            EXPECT_EQ(function(text.c_str(), inbox::receive, &results), nullptr);
+        }
+        EXPECT_EQ(function(nullptr, inbox::receive, &results), nullptr);
+    }
+
+    // Most of these mean a wait of seconds, which a stop cuts short once the round is out.
+    const size_t thrown = exceptions_thrown;
+    for (const mutant& json : mutants_of(parsed(R"({"timeout": 1})"))) {
+        start(qx_start_multi_search, json.text);
+        EXPECT_THAT(stop_search(), IsEmpty()) << json.change;
+    }
+
+    const auto sweep = [&](start_function function, const Json::Value& sample, auto input_of) {
+        for (const mutant& json : mutants_of(sample)) {
+            job = function(input_of(json).c_str(), inbox::receive, &results);
+            const std::string last = job ? kEndOfList : kParseError;
+            const texts told = job ? stop(qx_stop_multi_search) : results.take();
+            EXPECT_EQ(told.at(told.size() - 1), last) << json.change;
+            ASSERT_EQ(exceptions_thrown, thrown) << json.change;
+        }
+    };
+    const auto as_keys = [](const mutant& json) {
+        return R"({"timeout": 1)" + (json.is_root ? "}" : "," + json.text.substr(1));
+    };
+    const auto as_data = [](const mutant& json) {
+        return R"({"timeout": 1, "data": )" + compact(Json::Value(json.text)) + "}";
+    };
+    const auto list_of = [](const Json::Value& device) {
+        return parsed(R"({"device": [)" + compact(device) + "]}");
+    };
+
+    sweep(qx_start_multi_search,
+          parsed(R"({"delay": 1, "manufactures": ["K21"], "must understand": true})"), as_keys);
+    sweep(qx_start_multi_activate, parsed(R"({"data": "{}"})"), as_keys);
+    sweep(qx_start_multi_activate, list_of(entry(one, R"({"password": "p", "conn ipc pwd": "p",
+        "sync onvif": true, "is sync pwd": true, "client type": 1})")),
+          as_data);
+    sweep(qx_start_multi_update, list_of(update_entry(one)), as_data);
+    sweep(qx_start_multi_update, parsed(R"({"dev name": "n", "dev type": "t", "manufacture": "m",
+        "wired ip": "a", "wired mask": "a", "wired gateway": "a", "wired dns1": "a",
+        "wired dns2": "a", "wireless ip": "a", "ipv6": "a", "net card": "c", "dhcp": "dhcp",
+        "web port": 1, "media port": 1, "cloud switch": true})"),
+          [&](const mutant& json) { return input({update_entry(one, json.text)}, 1); });
 }
 
 }  // namespace

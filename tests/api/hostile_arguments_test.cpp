@@ -1,0 +1,736 @@
+// Every export with the worst that an application can hand it. The starts of LAN jobs get theirs in
+// discovery/lan_test.cpp, and the data of the parameter pages in param/hostile_data_test.cpp.
+#include <climits>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "session/recordings_test.h"
+#include "support/hostile_json.h"
+
+namespace test {
+namespace {
+
+// The kinds of session.
+enum kind : unsigned {
+    kPreview = 1 << 0,
+    kRemote = 1 << 1,
+    kTalk = 1 << 2,
+    kSearch = 1 << 3,
+    kDownload = 1 << 4,
+    kThumbnails = 1 << 5,
+    kFaceReport = 1 << 6,
+    kFaceParam = 1 << 7,
+    kUpgrade = 1 << 8,
+    kLocal = 1 << 9,
+    kGroup = 1 << 10,
+    kConversion = 1 << 11,
+    kLocalThumbnails = 1 << 12,
+    kTunnel = 1 << 13,
+    kHttp = 1 << 14,
+    kAny = (1 << 15) - 1,
+    kWithDevice = kLocal - 1,
+    kPlayback = kRemote | kLocal | kGroup,
+    kWithPort = kPlayback | kPreview | kTalk | kLocalThumbnails,
+};
+
+enum part { kDevice, kSession, kRecord, kText, kBuffer, kData, kCallback, kNumber };
+
+constexpr int64_t kStarted = 1;  // stands for any handle
+
+// The arguments of one call, each made from its type. All are good but for what a test spoils.
+struct arguments {
+    std::function<device_handle()> device;
+    std::function<session_handle()> session;
+    std::function<session_handle()> member;  // for a group
+    std::string text;
+    int64_t number;  // every number, and the true size of a buffer or of data
+    std::optional<part> null;
+
+    std::set<part> taken;
+    std::vector<char> memory;
+
+    bool gives(part wanted) {
+        taken.insert(wanted);
+        return wanted != null;
+    }
+
+    // Exactly as large as it is said to be, so that a sanitizer sees a byte too many.
+    char* bytes(part wanted) {
+        number = std::min<int64_t>(number, 400'000);
+        memory = std::vector<char>(std::max<int64_t>(number, 1), '#');
+        return gives(wanted) ? memory.data() + (number > 0 ? 0 : 1) : nullptr;
+    }
+
+    template <class Result, class... Args>
+    static Result ignore(Args...) {
+        return Result();
+    }
+
+    // Converts into whichever argument or member of a record it initialises.
+    template <class T>
+    operator T() {
+        if constexpr (std::is_same_v<T, device_handle>) {
+            return gives(kDevice) ? device() : nullptr;
+        } else if constexpr (std::is_same_v<T, session_handle>) {
+            if (taken.contains(kSession)) return member();
+            return gives(kSession) ? session() : nullptr;
+        } else if constexpr (std::is_same_v<T, const char*>) {
+            return gives(kText) ? text.c_str() : nullptr;
+        } else if constexpr (std::is_same_v<T, char*>) {
+            return bytes(kBuffer);
+        } else if constexpr (std::is_same_v<T, const void*>) {
+            return bytes(kData);
+        } else if constexpr (std::is_same_v<T, void*>) {
+            return nullptr;
+        } else if constexpr (std::is_function_v<std::remove_pointer_t<T>>) {
+            return gives(kCallback) ? static_cast<T>(ignore) : nullptr;
+        } else if constexpr (std::is_pointer_v<T>) {
+            memory.resize(sizeof(std::remove_pointer_t<T>));
+            return gives(kBuffer) ? reinterpret_cast<T>(memory.data()) : nullptr;
+        } else {
+            gives(kNumber);
+            const bool is_length = std::is_unsigned_v<T> && !memory.empty();
+            return static_cast<T>(is_length ? std::max<int64_t>(number, 0) : number);
+        }
+    }
+};
+
+// The records, member by member.
+template <class Record>
+Record record_of(arguments& a) = delete;
+
+#define RECORD(type, ...)                 \
+    template <>                           \
+    type record_of<type>(arguments & a) { \
+        return {__VA_ARGS__};             \
+    }
+RECORD(sdk_wrapper_init_record, a, a)
+RECORD(init_log_ex_record, a, a)
+RECORD(device_login_param, a, a, a, a, a)
+RECORD(simple_command_record, a, a, a, a)
+RECORD(cms_callback_record, a)
+RECORD(device_start_record_v1, a, a, a, a)
+RECORD(preview_start_record, a, a, a, a, a, a, a, a, a, a, {a, a, a, a}, a)
+RECORD(remote_playback_start_record, a, a, a, a, a, a, a, {a, a, a, a}, a)
+RECORD(local_playback_start_record, a, a, a, a, a, a, {a, a, a, a}, a)
+RECORD(talk_send_record, a, a, a)
+RECORD(file_time_v1_record, a, a, a)
+RECORD(capture_buffer_record, 0, a.bytes(kBuffer), a)
+RECORD(human_face_start_record, a, {a}, a)
+RECORD(http_client_start_record, a, a)
+RECORD(remote_import_record, a, a, a)
+RECORD(remote_export_record, a, a)
+RECORD(async_query_record, 429, static_cast<char*>(a.bytes(kData)), a, a, a, 1)
+RECORD(async_set_record, 429, static_cast<char*>(a.bytes(kData)), a, a, a, 1)
+
+template <class T>
+struct argument {
+    explicit argument(arguments& a) : value(a.operator T()) {}
+    T get() const { return value; }
+    T value;
+};
+
+template <class Record>
+requires std::is_class_v<Record>
+struct argument<const Record*> {
+    explicit argument(arguments& a) {
+        if (a.gives(kRecord)) record = record_of<Record>(a);
+    }
+    const Record* get() const { return record ? &*record : nullptr; }
+    std::optional<Record> record;
+};
+
+// What a call has started is stopped at once.
+template <class Result>
+int64_t outcome(Result result) {
+    if constexpr (std::is_same_v<Result, session_handle>) {
+        if (result) qx_stop_playback(result);
+    } else if constexpr (std::is_same_v<Result, device_search_handle>) {
+        qx_stop_search_device(result);
+    } else if constexpr (std::is_same_v<Result, device_handle>) {
+        qx_destroy_device(result);
+    }
+    if constexpr (std::is_pointer_v<Result>) {
+        return result ? kStarted : 0;
+    } else {
+        return static_cast<int64_t>(result);
+    }
+}
+
+// An export, its good arguments, and its results where they are not the header's general ones.
+struct row {
+    template <class Result, class... Args>
+    row(const char* export_name, Result (*function)(Args...)) : name(export_name) {
+        run = [function](arguments& a) {
+            const std::tuple<argument<Args>...> made{argument<Args>(a)...};
+            return outcome(
+                std::apply([&](auto&... each) { return function(each.get()...); }, made));
+        };
+        if constexpr (!std::is_same_v<Result, int32_t>) gives(kStarted).fails_with(0);
+    }
+
+    row(const char* export_name, int64_t (*call)(arguments&)) : name(export_name), run(call) {}
+
+    row& json(std::string sample) { return is_json = true, text(std::move(sample)); }
+    row& text(std::string sample) { return good_text = std::move(sample), *this; }
+    row& number(int64_t value) { return good_number = value, *this; }
+    row& gives(int64_t result) { return good = result, *this; }
+    row& null(part which, int64_t result) { return without[which] = result, *this; }
+    row& broken(int64_t result) { return unparsed = result, null(kText, result); }
+    // The kinds that it serves, and what any other gives; the same for a session that has ended.
+    row& on(unsigned sessions) { return kinds = sessions, *this; }
+    row& otherwise(int64_t result) { return wrong_kind = ended = result, *this; }
+    row& stops(unsigned sessions) { return wrong_kind = -5, ended = 0, on(sessions); }
+    row& fails_with(int64_t result) {
+        for (const part each : {kDevice, kSession, kRecord, kData}) null(each, result);
+        return broken(result).otherwise(result);
+    }
+
+    std::string name;
+    std::function<int64_t(arguments&)> run;
+    bool is_json = false;
+    std::string good_text;
+    int64_t good_number = 8192;
+    unsigned kinds = kWithPort;
+
+    int64_t good = 0;
+    std::map<part, int64_t> without{{kDevice, -4}, {kSession, -5}, {kRecord, -1},
+                                    {kText, -3},   {kBuffer, -6},  {kData, -1}};
+    int64_t unparsed = -3;
+    int64_t wrong_kind = -1;
+    int64_t ended = -1;
+};
+
+#define EXPORT(name) row(#name, name)
+// For arguments that their types do not describe.
+#define CALL(name, ...) \
+    row(                \
+        #name, +[](arguments& a) { return outcome(name(__VA_ARGS__)); })
+
+const std::string kInit = R"({"max hardware decode num": 1, "enable hw render": true,
+    "qx_audio_aec_model1_file": "a", "qx_audio_aec_model2_file": "b", "qx_audio_aec_model_key": "c",
+    "near_vol": 1, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
+    "jn sub server port": 2, "oem type": "K05", "region": "region_us", "disable_tutk_p2p_mode": true,
+    "qx iot router": "r", "cache_directory": "d"})";
+const std::string kLog = R"({"directory": "nowhere", "max size": 0, "enable net log": true,
+    "enable main loop log": true, "enable p2p log": true, "enable http log": true})";
+const std::string kLogin = R"({"ip or id": "cam", "user": "u", "password": "p", "port": 1,
+    "media port": 2, "real_protocol": "http", "protocol": "auto", "enable_http_check": true,
+    "p2p type": "ddns", "oem type": "K21", "ddns id server addr": "a", "register_uid": "u",
+    "event_check_ext_data": "e", "remote_terminal_info": "r", "enable_http_api_version_check": true,
+    "disable_media_in_auto_mode": true, "enable_new_cgi_check": true, "disable auto send msg": true})";
+const std::string kTalkKeys = R"({"channel": 1, "sample rate": 8000, "talk mode": "full duplex",
+    "audio format": "aac lc", "enable aec": true, "enable qx aec": true, "disable record": true,
+    "enable db": true})";
+const std::string kPlayKeys = R"("disable hardware decode": true, "sync play": false)";
+const std::string kDayKeys = R"("record type": 1, "stream type": "sub stream", "count": 1,
+    "record_type_ex": [1, 2, 3, 4], "record type arr": [1])";
+const std::string kRecordKeys = R"({"file name": "f", "picture name": "p", "password": "p",
+    "max single file size": 1})";
+const std::string kSearchKeys = R"({"oem type": "K64", "start ip": "192.0.2.1",
+    "stop ip": "192.0.2.9", "recv timeout millisecond": 1})";
+const std::string kFile = R"({"file name": "f", "password": "p", "picture type": "png"})";
+const std::string kFirmware = R"({"file name": "f", "file type": "qx ipc", "channel": "1 40",
+    "sleep time": 1})";
+
+// Becomes the index of a recording that is known.
+const std::string kIndex = "777777";
+const std::string kDownloadKeys = day_request(R"("file name": "f", "password": "p", "type": 1,
+    "max single file size": 1, "streamtype": 1, "new type": [1], "record type arr": [1],
+    "index": )" + kIndex);
+
+std::string ptz(const std::string& type, const std::string& operation) {
+    return R"({"channel": 1, "speed": 1, "flag": "start", "index": 1, "time": 1, "pps": [1, 2],
+        "preset count": 2, "ptz type": ")" +
+           type + R"(", "operation": ")" + operation + "\"}";
+}
+
+row remote_test(uint32_t type, const std::string& keys) {
+    return EXPORT(qx_remote_test).number(type).json("{" + keys + "}");
+}
+
+const std::string kEmailKeys = R"("SSLSwitch": 1, "Port": 1, "TestType": 1, "StopTest": 1,
+    "SMTP": "s", "username": "u", "SendEmail": "s", "SendEmailPW": "p", "RecvEmail": "r",
+    "RecvEmail_1": "r", "RecvEmail_2": "r")";
+
+const std::vector<row> kRows = {
+    EXPORT(qx_sdk_wrapper_init).json(kInit).null(kText, 0),
+    EXPORT(qx_sdk_wrapper_init_v1).json(kInit).null(kText, 0),
+    row(
+        "qx_sdk_wrapper_uninit",
+        +[](arguments&) {
+            const int32_t result = qx_sdk_wrapper_uninit();
+            qx_sdk_wrapper_init(nullptr);
+            return outcome(result);
+        }),
+    EXPORT(qx_init_log).json(kLog).null(kText, -1),
+    EXPORT(qx_init_log_ex).json(kLog).null(kText, -1),
+    EXPORT(qx_get_sdk_version).null(kBuffer, -14),
+
+    EXPORT(qx_check_p2p_status)
+        .json(R"({"p2p id": "id", "p2p type": "tutk", "time out": 1})")
+        .null(kCallback, -14),
+    EXPORT(qx_init_p2p_resource_manual).json(R"({"p2p type": "tutk"})"),
+    EXPORT(qx_register_p2p_process_callback),
+    EXPORT(qx_enable_tutk_many_connection),
+    EXPORT(qx_set_operator_plmn).broken(0),
+    EXPORT(qx_network_status_changed),
+    EXPORT(qx_destroy_p2p_resource_enter_background),
+
+    EXPORT(qx_create_device),
+    CALL(qx_destroy_device, a.gives(kDevice) ? qx_create_device() : nullptr).null(kDevice, 0),
+    EXPORT(qx_device_login).json(kLogin),
+    EXPORT(qx_device_login_ex).json(kLogin),
+    EXPORT(qx_device_logout),
+    EXPORT(qx_get_login_rsp),
+    EXPORT(qx_get_device_type).gives(1).null(kDevice, -1),
+    EXPORT(qx_get_channel_number).gives(4).null(kDevice, -1),
+    EXPORT(qx_get_analogy_channel_number).null(kDevice, -1),
+    EXPORT(qx_has_authority).json(R"({"term": "preview", "channel": 0})"),
+    EXPORT(qx_has_ability).json(R"({"term": "main stream", "channel": 0})"),
+    EXPORT(qx_ptz_control).json(ptz("normal", "up")),
+    EXPORT(qx_ptz_control).json(ptz("preset", "set")),
+    EXPORT(qx_ptz_control).json(ptz("cruise", "")),
+    EXPORT(qx_ptz_control).json(ptz("set cruise", "")),
+    EXPORT(qx_new_ptz_control).json(ptz("normal", "zoom in")),
+    EXPORT(qx_capture_picture_from_device).json(R"({"channel": 1, "picture name": "p"})"),
+    EXPORT(qx_reset_connection),
+    EXPORT(qx_send_simple_command),
+    EXPORT(qx_set_even_check_data).broken(0).null(kText, -1).null(kDevice, -1),
+    EXPORT(qx_cms_register_callback).null(kDevice, -5),
+
+    EXPORT(qx_start_preview)
+        .json(R"({"channel": 1, "stream type": "sub stream", "auto connect": true, )" + kPlayKeys +
+              "}"),
+    EXPORT(qx_stop_preview).stops(kWithDevice),
+    EXPORT(qx_start_remote_playback)
+        .json(day_request(kDayKeys + R"(, "dst flag": true, )" + kPlayKeys)),
+    EXPORT(qx_start_local_playback).json(kFile),
+    EXPORT(qx_start_local_playback)
+        .json(R"({"file list": [{"path": "f", "begin time": 1, "end time": 2}], )" + kPlayKeys +
+              "}"),
+    row(
+        "qx_start_sync_playback",
+        +[](arguments& a) {
+            const session_handle member = a;
+            const sync_playback_start_record record{a.gives(kData) ? &member : nullptr,
+                                                    std::min(static_cast<int32_t>(a), 1), a};
+            return outcome(qx_start_sync_playback(a.gives(kRecord) ? &record : nullptr));
+        })
+        .gives(kStarted)
+        .fails_with(0)
+        .on(kRemote | kLocal),
+    EXPORT(qx_sync_playback_add_session).on(kGroup).fails_with(-1),
+    EXPORT(qx_sync_playback_del_session).on(kGroup).fails_with(-1),
+    EXPORT(qx_stop_playback).stops(kAny),
+    EXPORT(qx_switch_stream_type).on(kPreview | kRemote).json(R"({"stream type": "sub stream"})"),
+    EXPORT(qx_seek_by_time).on(kRemote | kLocal | kGroup).text("2024-05-01 10:00:00").broken(-1),
+    EXPORT(qx_set_play_mode).on(kPlayback).json(R"({"operation type": "pause"})"),
+    EXPORT(qx_seek_by_key_frame_index).on(kLocal),
+    EXPORT(qx_request_more_frame).on(kRemote),
+    EXPORT(qx_get_decoded_frame).gives(0).null(kBuffer, 0),
+    EXPORT(qx_start_talk_to_device).json(kTalkKeys),
+    EXPORT(qx_start_talk_to_channel).json(kTalkKeys),
+    EXPORT(qx_start_talk_to_device_v1).json(kTalkKeys),
+    EXPORT(qx_start_talk_to_channel_v1).json(kTalkKeys),
+    EXPORT(qx_stop_talk).stops(kWithDevice),
+    EXPORT(qx_talk_send_record_data).on(kTalk),
+
+    EXPORT(qx_start_convert_file).json(R"({"source file": "f", "target file": "g"})"),
+    EXPORT(qx_stop_convert_file).stops(kAny),
+    EXPORT(qx_start_local_playback_thumbnails).json(kFile),
+    EXPORT(qx_input_local_playback_time).on(kLocalThumbnails),
+    EXPORT(qx_stop_local_playback_thumbnails).stops(kAny),
+    EXPORT(qx_get_file_time).broken(0).null(kText, -14),
+    EXPORT(qx_get_file_time_v1).json(R"({"filename": "f", "password": "p"})").broken(-1),
+    EXPORT(qx_get_file_key_frame_count).gives(30).broken(30).null(kText, 0),
+
+    EXPORT(qx_start_record).json(kRecordKeys),
+    EXPORT(qx_manual_switch_record).json(kRecordKeys),
+    EXPORT(qx_stop_record),
+    EXPORT(qx_stop_record_ex).null(kBuffer, 0),
+    EXPORT(qx_capture_picture).json(kRecordKeys),
+    EXPORT(qx_capture_picture_to_buf),
+    EXPORT(qx_get_stream_info).null(kBuffer, -1),
+    EXPORT(qx_get_net_stream_info).null(kBuffer, -1),
+    EXPORT(qx_get_current_time),
+    EXPORT(qx_get_current_time_millisecond).gives(5),
+    EXPORT(qx_set_video_proportion).json(R"({"proportion": "4:3 proportion"})"),
+    EXPORT(qx_set_fishsye_mode),
+    EXPORT(qx_fisheye_mouse_control)
+        .json(R"({"mouse x": 1, "mouse y": 1, "mouse delta": 1, "mouse flag": "mouse move"})"),
+    EXPORT(qx_fisheye_ptz_control).json(R"({"speed": 1, "flag": "start", "operation": "up"})"),
+    EXPORT(qx_window_in_zoom_status),
+    EXPORT(qx_open_sound),
+    EXPORT(qx_close_sound),
+    EXPORT(qx_set_mute_on),
+    EXPORT(qx_set_mute_off),
+    EXPORT(qx_set_volume),
+    EXPORT(qx_get_volume).gives(7),
+    EXPORT(qx_upload_picture_from_memory).gives(1).fails_with(0),
+    EXPORT(qx_get_frame_width_and_height).otherwise(0),
+    EXPORT(qx_adjust_render_frame_rect).otherwise(0),
+    EXPORT(qx_set_color).otherwise(0),
+    EXPORT(qx_draw_line).otherwise(0),
+    EXPORT(qx_draw_rect).otherwise(0),
+    EXPORT(qx_draw_solid_rect).otherwise(0),
+    EXPORT(qx_draw_hollow_circle).otherwise(0),
+    EXPORT(qx_draw_text).otherwise(0).broken(0),
+    EXPORT(qx_draw_picture).otherwise(0),
+    EXPORT(qx_delete_picture).otherwise(0),
+
+    EXPORT(qx_search_record_by_month)
+        .json(R"({"time": "2024-05", "channel": "1 2", "record type": 1, "stream type": "x"})"),
+    EXPORT(qx_search_record_by_day)
+        .json(day_request(kDayKeys + R"(, "enable_smart_search": true, "smart_region": [1])")),
+    EXPORT(qx_stop_search_record).stops(kWithDevice),
+    EXPORT(qx_start_download_by_file).json(kDownloadKeys),
+    EXPORT(qx_start_download_by_time).json(kDownloadKeys),
+    EXPORT(qx_start_download_by_file_v1).json(kDownloadKeys),
+    EXPORT(qx_start_download_by_time_v1).json(kDownloadKeys),
+    EXPORT(qx_stop_download).stops(kWithDevice),
+    EXPORT(qx_start_playback_thumbnails)
+        .json(day_request(kDayKeys + R"(, "file directory": "d", "picture type": "png",
+                                          "reverse callback": true)")),
+    EXPORT(qx_start_playback_thumbnails_index).json(R"({"channel": 3, "index": [)" + kIndex + "]}"),
+    EXPORT(qx_delete_playback_thumbnails).on(kThumbnails).json(R"({"index": [1]})").gives(-7),
+    EXPORT(qx_stop_playback_thumbnails).stops(kWithDevice),
+    EXPORT(qx_start_human_face_alarm_report),
+    EXPORT(qx_stop_human_face_alarm_report).stops(kWithDevice),
+    EXPORT(qx_start_human_face_param),
+    CALL(qx_send_human_face_param, a, a.bytes(kData), std::min(static_cast<int32_t>(a), 9))
+        .on(kFaceParam)
+        .null(kData, 0),
+    EXPORT(qx_stop_human_face_param).stops(kWithDevice),
+    EXPORT(qx_start_upgrade).json(kFirmware),
+    EXPORT(qx_stop_upgrade).stops(kWithDevice),
+    EXPORT(qx_start_p2p_tunnel).json(kLogin),
+    EXPORT(qx_stop_p2p_tunnel).stops(kAny),
+    EXPORT(qx_start_http_client).json(R"({"url": "u", "http_method": "put", "post_data": "d"})"),
+    EXPORT(qx_stop_http_client).stops(kAny),
+    EXPORT(qx_remote_import).null(kData, -14),
+    EXPORT(qx_remote_export),
+
+    EXPORT(qx_query_param).json(R"({"message": 511, "type": 1000})"),
+    EXPORT(qx_query_param).json(R"({"message": 516, "type": 1})"),
+    EXPORT(qx_query_param).json(R"({"message": 502, "type": 900, "data": "{}"})"),
+    CALL(qx_set_param, a, a, "{}").json(R"({"message": 511, "type": 2000})"),
+    remote_test(301, kEmailKeys),
+    remote_test(412, kEmailKeys),
+    remote_test(413, kEmailKeys),
+    remote_test(427, kEmailKeys),
+    remote_test(302, R"("ServerAddr": 1, "HostName": "h", "UserName": "u", "UserPW": "p",
+        "s8M807UseLoginFlag": 1, "s8UseDDNS": 1, "s8IpType": 1, "s8UserUrl": "u")"),
+    remote_test(309, R"("HddBitmap": 1, "ChBitmap": 1)"),
+    remote_test(374, R"("HddBitmap": 1, "ChBitmap": 1)"),
+    remote_test(321, R"("RetMsgInfo": "m")"),
+    remote_test(323, R"("FtpIpAddr": "a", "FtpPort": 1, "FtpLoginName": "n", "FtpLoginPwd": "p")"),
+    remote_test(329, R"("ChannelMask": 1, "ChannelMask_EX": [1])"),
+    remote_test(330, R"("ChannelMask": 1, "ChannelMask_EX": [1])"),
+    remote_test(334, R"("mode": 0, "caption": "c", "RepaireType": 1, "ErrorType": 1)"),
+    remote_test(334, R"("mode": 1, "caption": "c", "EquipMaintain": 1, "MaintainRes": 1)"),
+    remote_test(334, R"("mode": 2, "ChannelMask": 1, "type": 1)"),
+    remote_test(337, R"("ReqType": 1, "ReqSubType": 1)"),
+    remote_test(365, R"("IP": "a")"),
+    remote_test(421, R"("ssid": "s", "pskValue": "p")"),
+    remote_test(422, R"("channel": 1)"),
+    remote_test(723, R"("channel": 1)"),
+    remote_test(710, R"("startTime": "2024-05-06", "alarmType": 1, "reportType": 1,
+        "censusType": 1, "channel": 1)"),
+    remote_test(436, R"("subType": 1, "type": 0, "CtrlAlgName": "n", "CtrlAlgEnable": 1)"),
+    remote_test(436, R"("subType": 1, "type": 1, "modeParam": [{"type": 1, "param": "p"}])"),
+    remote_test(436, R"("subType": 1, "type": 3, "paramAlgName": "n", "algParam": "p")"),
+    EXPORT(qx_start_async_query_json),
+    EXPORT(qx_start_async_set_json),
+    EXPORT(qx_stop_async_json).null(kDevice, -5),
+
+    EXPORT(qx_search_device).json(kSearchKeys),
+    EXPORT(qx_start_search_device).json(kSearchKeys),
+    row(
+        "qx_stop_search_device", +[](arguments&) { return outcome(qx_stop_search_device({})); }),
+    EXPORT(qx_modify_device).json(R"({"user": "u", "password": "p", "point to point": true,
+        "original ip": "192.0.2.1", "mac addr": "00-11-22-33-44-55", "device type ull": 1,
+        "network mode": "static", "change ip": "192.0.2.2", "netmask": "255.0.0.0",
+        "gateway": "192.0.2.3", "dns1": "192.0.2.4", "dns2": "192.0.2.5", "media port": 1,
+        "web port": 2})"),
+};
+
+// Swept in a network of their own.
+const std::set<std::string> kLanExports = {
+    "qx_start_multi_search", "qx_start_multi_activate", "qx_start_multi_update",
+    "qx_stop_multi_search",  "qx_stop_multi_activate",  "qx_stop_multi_update",
+};
+
+TEST(HostileTable, HasEveryExportOfTheHeader) {
+    std::set<std::string> declared;
+    std::ifstream header(QX_PUBLIC_HEADER);
+    const std::regex declaration(R"(\b(qx_\w+)\()");
+    for (std::string line; std::getline(header, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, declaration)) declared.insert(found[1]);
+    }
+    std::set<std::string> swept = kLanExports;
+    for (const row& each : kRows) swept.insert(each.name);
+    EXPECT_THAT(swept, testing::ContainerEq(declared));
+}
+
+class HostileArguments : public recordings_test {
+protected:
+    // What a call differs in from the good one.
+    struct change {
+        std::optional<part> null;
+        std::optional<std::string> text;
+        std::optional<int64_t> number;
+        std::optional<unsigned> kind;
+        bool ended = false;
+        bool never_logged_in = false;
+        bool may_throw = false;
+    };
+
+    struct effect {
+        int64_t result;
+        texts calls;
+        std::set<part> taken;
+        std::vector<char> memory;
+    };
+
+    void SetUp() override {
+        device_test::SetUp();
+        for (const char* name :
+             {"QXPlayOpenPlayFile", "QXPlayNewOpenPlayFileListExV1", "QXPlayConvertFileStart"}) {
+            answer(name, 0);
+        }
+        for (const char* name : {"QXNetSetNewDevInfoEx", "QXPlayWindowInZoomStatus",
+                                 "QXPlayUploadPictureFromMemory"}) {
+            answer(name, 1);
+        }
+        answer("QXPlayGetCurPlayedTime", 5000);
+        answer("QXPlayGetPlayVolume_s", 7);
+        on("QXPlayGetPlayPicSize", [](call& made) {
+            *made.arg<uint32_t*>(1) = *made.arg<uint32_t*>(2) = 1080;
+            made.result = 0;
+        });
+        on("QXPlayDrawText", [](call& made) { EXPECT_TRUE(made.texts.at(0)); });
+    }
+
+    // Runs the check for each row whose good call takes that part, with a device of its own.
+    void sweep(std::optional<part> taken, const std::function<void(const row&)>& check) {
+        for (const row& each : kRows) {
+            SCOPED_TRACE(each.name);
+            const effect good = run(each, {});
+            EXPECT_EQ(good.result, each.good) << "the good call";
+            if (!taken || good.taken.contains(*taken)) check(each);
+            if (device) qx_device_logout(std::exchange(device, nullptr)->handle);
+            for (auto* library : {standin::QXNetStandIn(), standin::QXPlayStandIn()}) {
+                ASSERT_THAT(library->open_handles(), IsEmpty());
+                ASSERT_THAT(library->take_misuses(), IsEmpty());
+            }
+        }
+    }
+
+    effect run(const row& each, const change& spoilt) {
+        device_handle idle = nullptr;
+        std::vector<session_handle> sessions;
+        const auto start_one = [&](unsigned kind, bool ended) {
+            const session_handle session = sessions.emplace_back(start(kind));
+            EXPECT_NE(session, nullptr) << "kind " << kind;
+            if (ended) qx_stop_playback(session);
+            take_calls();
+            return session;
+        };
+        const unsigned first_kind = each.kinds & (0 - each.kinds);
+        arguments a{
+            .device = [&] { return spoilt.never_logged_in ? idle = qx_create_device() : handle(); },
+            .session = [&] { return start_one(spoilt.kind.value_or(first_kind), spoilt.ended); },
+            .member = [&] { return start_one(kRemote, false); },
+            .text = with_index(spoilt.text.value_or(each.good_text)),
+            .number = spoilt.number.value_or(each.good_number),
+            .null = spoilt.null,
+        };
+
+        const size_t thrown = exceptions_thrown;
+        const int64_t result = each.run(a);
+        EXPECT_TRUE(spoilt.may_throw || exceptions_thrown == thrown)
+            << "an exception ended the call";
+        const bool is_request = each.name.starts_with("qx_start_async") && result != 0;
+        effect seen{is_request ? kStarted : result, take_calls(), a.taken, std::move(a.memory)};
+
+        for (const session_handle session : sessions) qx_stop_playback(session);
+        qx_destroy_device(idle);
+        take_calls();
+        take_log();
+        return seen;
+    }
+
+private:
+    device_handle handle() {
+        if (!device) {
+            device =
+                &logged_in(device_info(1, 4).u32(124, 15).u32(128, 15).u32(132, 15).u32(136, 15));
+            index_ = search(kDetailed, {recording(76, 8)}).at(0)["index"].asString();
+        }
+        return device->handle;
+    }
+
+    std::string with_index(std::string text) {
+        const size_t place = text.find(kIndex);
+        return place != std::string::npos && handle() ? text.replace(place, kIndex.size(), index_)
+                                                      : text;
+    }
+
+    session_handle start(unsigned kind) {
+        const std::string day = day_request(R"("channel": 2)");
+        const human_face_start_record face{handle()};
+        switch (kind) {
+            case kPreview: {
+                const preview_start_record record{handle(), "{}"};
+                return qx_start_preview(&record);
+            }
+            case kRemote: {
+                const remote_playback_start_record record{handle(), day.c_str()};
+                return qx_start_remote_playback(&record);
+            }
+            case kLocal: {
+                const local_playback_start_record record{kFile.c_str()};
+                return qx_start_local_playback(&record);
+            }
+            case kGroup: {
+                const session_handle member = start(kLocal);
+                const sync_playback_start_record record{&member, 1};
+                return qx_start_sync_playback(&record);
+            }
+            case kTalk:
+                return qx_start_talk_to_device(handle(), "{}", nullptr, nullptr);
+            case kSearch:
+                return qx_search_record_by_day(handle(), day.c_str(), nullptr, nullptr);
+            case kDownload:
+                return qx_start_download_by_file(handle(), with_index(kDownloadKeys).c_str(),
+                                                 nullptr, nullptr);
+            case kThumbnails:
+                return qx_start_playback_thumbnails(handle(), day.c_str(), nullptr, nullptr);
+            case kFaceReport:
+                return qx_start_human_face_alarm_report(&face);
+            case kFaceParam:
+                return qx_start_human_face_param(&face);
+            case kUpgrade:
+                return qx_start_upgrade(handle(), kFirmware.c_str(), nullptr, nullptr);
+            case kConversion:
+                return qx_start_convert_file("{}", nullptr, nullptr);
+            case kLocalThumbnails:
+                return qx_start_local_playback_thumbnails("{}", nullptr, nullptr);
+            case kTunnel:
+                return qx_start_p2p_tunnel("{}", nullptr, nullptr);
+            default: {
+                const http_client_start_record record{"{}"};
+                return qx_start_http_client(&record);
+            }
+        }
+    }
+
+    std::string index_;
+};
+
+TEST_F(HostileArguments, NullPointers) {
+    sweep(std::nullopt, [&](const row& each) {
+        for (const part null : run(each, {}).taken) {
+            const int64_t expected =
+                each.without.contains(null) ? each.without.at(null) : each.good;
+            EXPECT_EQ(run(each, {.null = null}).result, expected) << "part " << null;
+        }
+    });
+}
+
+TEST_F(HostileArguments, DevicesThatNeverLoggedIn) {
+    sweep(kDevice, [&](const row& each) {
+        const effect seen = run(each, {.never_logged_in = true});
+        if (each.name.starts_with("qx_start_")) {
+            EXPECT_EQ(seen.result, 0);
+        }
+    });
+}
+
+TEST_F(HostileArguments, SessionsOfEveryKindAndEndedOnes) {
+    sweep(kSession, [&](const row& each) {
+        for (unsigned kind = 1; kind < kAny; kind *= 2) {
+            SCOPED_TRACE("kind " + std::to_string(kind));
+            const effect seen = run(each, {.kind = kind});
+            if (kind & each.kinds) {
+                EXPECT_EQ(seen.result, each.good);
+            } else if (each.kinds == kThumbnails && !(kind & kWithDevice)) {
+                EXPECT_EQ(seen.result, qx_invalid_session);
+            } else {
+                EXPECT_EQ(seen.result, each.wrong_kind);
+            }
+            EXPECT_EQ(run(each, {.kind = kind, .ended = true}).result, each.ended) << "ended";
+        }
+    });
+}
+
+TEST_F(HostileArguments, ExtremeNumbersAndSizes) {
+    sweep(kNumber, [&](const row& each) {
+        const effect good = run(each, {});
+        const bool fills_text = good.taken.contains(kBuffer) && good.memory.front() != '#';
+        const auto fits =
+            static_cast<int64_t>(fills_text ? std::strlen(good.memory.data()) + 1 : 0);
+        for (const int64_t number : {INT64_MIN, int64_t{INT32_MIN}, int64_t{-1}, int64_t{0},
+                                     int64_t{1}, fits - 1, fits, int64_t{INT32_MAX}, INT64_MAX}) {
+            SCOPED_TRACE(number);
+            const effect seen = run(each, {.number = number});
+            if (!fills_text) continue;
+            if (number >= fits) {
+                EXPECT_EQ(seen.result, 0);
+            } else {
+                EXPECT_THAT(seen.result,
+                            testing::AnyOf(-6, number <= 0 ? each.without.at(kBuffer) : -6));
+                EXPECT_THAT(seen.memory, testing::Each(testing::AnyOf('#', '\0')));
+            }
+        }
+    });
+}
+
+TEST_F(HostileArguments, TextsThatDoNotParse) {
+    sweep(kText, [&](const row& each) {
+        for (const std::string& text : broken_texts()) {
+            EXPECT_EQ(run(each, {.text = text, .may_throw = text.size() > 5000}).result,
+                      each.unparsed)
+                << text.substr(0, 20);
+        }
+    });
+}
+
+TEST_F(HostileArguments, EveryKeyWithEveryTypeAndExtreme) {
+    sweep(kText, [&](const row& each) {
+        if (!each.is_json) return;
+        effect absent;
+        for (const mutant& json : mutants_of(parsed(each.good_text))) {
+            SCOPED_TRACE(json.change);
+            const effect seen = run(each, {.text = json.text});
+            if (json.is_null) absent = seen;
+            if (!json.wrong_type) continue;
+            EXPECT_EQ(seen.result, absent.result) << "a wrong type reads as absent";
+            EXPECT_EQ(seen.calls, absent.calls);
+        }
+    });
+}
+
+TEST_F(HostileArguments, EveryRemoteTestWithJsonOfTheWrongKind) {
+    const row any_test = remote_test(0, "");
+    for (int64_t type = 300; type < 730; ++type) {
+        for (const char* text : {"null", "1", R"("x")", "[{}]"}) {
+            EXPECT_EQ(run(any_test, {.text = text, .number = type}).result, 0) << type << text;
+        }
+    }
+}
+
+#ifdef __linux__
+// jsoncpp throws on deep nesting, which shows that the sweeps would notice an exception.
+TEST_F(HostileArguments, ExceptionsInsideTheLibraryAreCounted) {
+    const size_t thrown = exceptions_thrown;
+    qx_init_log(broken_texts().back().c_str());
+    EXPECT_GT(exceptions_thrown, thrown);
+}
+#endif
+
+}  // namespace
+}  // namespace test
