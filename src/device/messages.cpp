@@ -92,6 +92,9 @@ Json::Value dev_all_status_to_json(const message& m) {
 }
 
 Json::Value remote_ch_status_to_json(const message& m) {
+    // Also when memory runs out: every later status would wait behind those that are queued.
+    const at_exit release([&] { m.connection.release_status_queue(); });
+
     // Each record begins with its own size, which is also their distance.
     const size_t stride = std::max(load<int32_t>(m.payload), 0);
     std::vector<channel_info_record> records(m.facts.channel_count);
@@ -101,7 +104,6 @@ Json::Value remote_ch_status_to_json(const message& m) {
         document.append(channel_info_layout.to_json(record));
     }
     m.connection.state()->channel_info_array = std::move(records);
-    m.connection.release_status_queue();
     return document;
 }
 
