@@ -278,17 +278,20 @@ struct camera_search {
             .on_record = direct_relay<&camera_search::on_record>,
             .user = this,
         };
-        if (QXNetQueryTemporaryParam(call.connection_handle, &request) == kParamFailed) {
-            return false;
-        }
+        const int32_t result = QXNetQueryTemporaryParam(call.connection_handle, &request);
+        if (result == kParamFailed || found.size() != delivered) return false;
         // A recorder that has found nothing may send one record without an address.
         if (found.size() == 1 && kFoundAddress.within(found[0]).front() == 0) found = record_list();
         return true;
     }
 
-    void on_record(const void* record) { found.append(payload_of(record, found_layout.size())); }
+    void on_record(const void* record) {
+        ++delivered;
+        found.append(payload_of(record, found_layout.size()));
+    }
 
     record_list found{found_layout.size()};
+    size_t delivered = 0;  // more than were found when there was no memory for one
 };
 
 Json::Value found_to_json(byte_view camera) {
