@@ -149,7 +149,7 @@ public:
     ParamSetResult SetAll(const param_call& call, const char* data) override {
         const auto object = object_data(data);
         if (!object) return ParamSetResult::failed;
-        if (!network_.cache.belongs_to(call)) {
+        if (!asked_all_ || !network_.cache.belongs_to(call)) {
             Json::Value unused;
             const query_outcome outcome = query(call, false, unused);
             if (outcome != query_outcome::done) return refusal_result(outcome);
@@ -171,17 +171,21 @@ public:
 private:
     // Only the network record is needed for an answer, and only it has defaults.
     query_outcome query(const param_call& call, bool defaults, Json::Value& answer) {
+        asked_all_ = false;
         const query_outcome outcome = network_.query(call, defaults, answer);
         if (has_answer(outcome)) {
             ipv6_.query(call, false, answer);
             rtsp_.query(call, false, answer);
         }
+        asked_all_ = true;
         return outcome;
     }
 
     net_record network_{511, network_layout};
     net_record ipv6_{600, ipv6_layout};
     net_record rtsp_{548, rtsp_layout};
+    // False after a query that ran out of memory: the device may have the records it left out.
+    bool asked_all_ = false;
 };
 
 }  // namespace
