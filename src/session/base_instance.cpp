@@ -46,7 +46,12 @@ std::shared_ptr<base_instance> base_instance::find(session_handle handle) {
 session_handle base_instance::publish() {
     const auto self = std::static_pointer_cast<base_instance>(shared_from_this());
     registry->lock()->live.emplace(handle_of(this), self);
-    return !owner_ || owner_->admit(self, logout_epoch_) ? handle_of(this) : nullptr;
+    if (!owner_ || guarded<bool>(false, [&] { return owner_->admit(self, logout_epoch_); })) {
+        return handle_of(this);
+    }
+    // Nobody has seen this handle, so its address need not be kept out of use.
+    registry->lock()->live.erase(handle_of(this));
+    return nullptr;
 }
 
 qx_error_code base_instance::stop_for_application() noexcept {
