@@ -63,6 +63,8 @@ public:
         const reply_list replies = session.exchange([&](auto& message, const key_pair& key) {
             auto& request = *message.mutable_request();
             request.set_delay(delay_);
+            // Protobuf leaks a new element when there is no memory for the list to grow.
+            request.mutable_pack_requests()->Reserve(static_cast<int>(devices_.size()));
             for (Record& device : devices_) {
                 device.sent = add_pack_request(request, key, device, device.plaintext());
             }

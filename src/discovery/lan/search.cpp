@@ -30,6 +30,8 @@ search_request read_request(json::view input) {
     search_request request;
     request.set_must_understand(input["must understand"].boolean());
     request.set_delay(input["delay"].u32());
+    // Protobuf leaks a new element when there is no memory for the list to grow.
+    request.mutable_manufactures()->Reserve(static_cast<int>(input["manufactures"].size()));
     for (const json::view code : input["manufactures"]) {
         request.add_manufactures(code_of(manufacturer_code_table, code.text(), ""));
     }
@@ -119,9 +121,9 @@ std::string describe(const lan_device_record& found) {
     return json::styled(device);
 }
 
-report run_search_job(multicast_session& session, const search_request& request) {
+report run_search_job(multicast_session& session, search_request& request) {
     return report_search(session.exchange([&](multicast::Multicast& message, const key_pair&) {
-        *message.mutable_search_device_request() = request;
+        message.mutable_search_device_request()->Swap(&request);
     }));
 }
 
@@ -153,7 +155,7 @@ std::unique_ptr<multi_job> start_multi_search(const char* json, json_callback ca
     if (!input) return nullptr;
     return std::make_unique<multi_job>(
         input.root(), callback, user,
-        [request = read_request(input.root())](multicast_session& session) {
+        [request = read_request(input.root())](multicast_session& session) mutable {
             return run_search_job(session, request);
         });
 }
