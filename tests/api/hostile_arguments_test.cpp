@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
-#include "session/recordings_test.h"
 #include "support/hostile_json.h"
+#include "support/recordings_test.h"
 
 namespace test {
 namespace {

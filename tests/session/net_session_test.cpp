@@ -1,100 +1,10 @@
 // What holds for every search, download and job.
-#include "session/recordings_test.h"
+#include "support/jobs.h"
 
 namespace test {
 namespace {
 
-// Starts with a request that names a cached recording.
-using starter = std::function<session_handle(device_handle, const Json::Value& found, inbox&)>;
-
-struct kind {
-    std::string name, log, start_operation, stop_operation;
-    starter start;
-    int32_t (*stop)(session_handle);
-    void (*speak)(const call& start);  // makes one text reach the application
-    std::string start_word = "start";
-};
-
-void PrintTo(const kind& each, std::ostream* out) {
-    *out << each.start_operation;
-}
-
-starter with_json(decltype(qx_search_record_by_day)* start, bool index_list = false) {
-    return [=](device_handle device, const Json::Value& found, inbox& to) {
-        const std::string index =
-            index_list ? R"("index": [)" + found["index"].asString() + "]" : index_key(found);
-        return start(device, day_request(R"("time": "2024-05", )" + index).c_str(), inbox::receive,
-                     &to);
-    };
-}
-
-starter with_face_record(decltype(qx_start_human_face_param)* start) {
-    return [=](device_handle device, const Json::Value&, inbox& to) {
-        const human_face_start_record record{device, {}, inbox::receive, &to};
-        return start(&record);
-    };
-}
-
-// For the callbacks that find their user value in a record.
-void send_record(const call& start, const wire& record) {
-    as_callback(*standin::QXNetStandIn(), start.handle,
-                [&] { start.field<void (*)(const void*)>(24)(record.data()); });
-}
-
-constexpr const void* kNothing = nullptr;
-
-const kind kinds[] = {
-    {"search_record", "[cam ch:0] call <search_record_month", "QXNetAsyncQueryRecordFileByMonthV1",
-     "QXNetAsyncQueryRecordFileStopV1", with_json(qx_search_record_by_month), qx_stop_search_record,
-     [](const call& start) { send(start, 152, 144, kNothing, 0U); }},
-    {"search_record", "[cam ch:3] call <search_record_day", "QXNetAsyncQueryRecordFileByDayV1",
-     "QXNetAsyncQueryRecordFileStopV1", with_json(qx_search_record_by_day), qx_stop_search_record,
-     [](const call& start) { send_records(start, {}); }},
-    {"download_record", "[cam ch:3] call <download_record", "QXNetStartDownloadByFile",
-     "QXNetStopDownloadFile", with_json(qx_start_download_by_file), qx_stop_download,
-     [](const call& start) { send(start, 40, 48, 291U, 100U, uint64_t{0}); }},
-    {"download_record", "[cam ch:3] call <download_record", "QXNetStartDownloadByTime",
-     "QXNetStopDownloadFile", with_json(qx_start_download_by_time), qx_stop_download,
-     [](const call& start) { send(start, 304, 312, 291U, 100U, uint64_t{0}); }},
-    {"remote_playback_thumbnails", "[cam ch:3] call <remote_playback_thumbnails",
-     "QXNetAsyncQueryRecordFileByDay", "QXNetAsyncQueryRecordFileStop",
-     with_json(qx_start_playback_thumbnails), qx_stop_playback_thumbnails,
-     [](const call& start) { send_records(start, {recording(76, 8)}); }},
-    {"remote_playback_thumbnails", "[cam ch:0] call <remote_playback_thumbnails",
-     "QXNetStartGetPlaybackThumbnails", "QXNetStopGetPlaybackThumbnails",
-     with_json(qx_start_playback_thumbnails_index, true), qx_stop_playback_thumbnails,
-     [](const call& start) { send(start, 16, 24, kNothing); }, "start_index"},
-    {"human_face_alarm_report", "[cam] call <human_face_alarm_report", "QXNetStartAlarmRequestInfo",
-     "QXNetStopAlarmRequestInfo", with_face_record(qx_start_human_face_alarm_report),
-     qx_stop_human_face_alarm_report, [](const call& start) { send(start, 8, 16, uint64_t{1}); }},
-    {"human_face_remote_param", "[cam] call <human_face_remote_param", "QXNetStartAlarmParamInfo",
-     "QXNetStopAlarmParamInfo", with_face_record(qx_start_human_face_param),
-     qx_stop_human_face_param, [](const call& start) { send(start, 8, 16, uint64_t{1}); }},
-    {"upgrade", "[cam] call <upgrade", "QXNetStartRemoteUpgradeEx", "QXNetStopRemoteUpgrade",
-     [](device_handle device, const Json::Value&, inbox& to) {
-         return qx_start_upgrade(
-             device, R"({"file type": "normal"})",
-             [](const char* text, int32_t, void* user) { inbox::receive(text, user); }, &to);
-     },
-     qx_stop_upgrade, [](const call& start) { send(start, 8, 16, 391U, kNothing); }},
-    {"", "[far] call <p2p_tunnel", "QXNetStartP2PTunnel", "QXNetStopP2PTunnel",
-     [](device_handle, const Json::Value&, inbox& to) {
-         return qx_start_p2p_tunnel(R"({"ip or id": "far"})", inbox::receive, &to);
-     },
-     qx_stop_p2p_tunnel,
-     [](const call& start) { send_record(start, wire(104).u64(16, start.field<uint64_t>(32))); }},
-    {"", "[] call <qx_wrapper_http_client", "QXNetStartHttpClient", "QXNetStopHttpClient",
-     [](device_handle, const Json::Value&, inbox& to) {
-         const http_client_start_record record{"{}", inbox::receive, &to};
-         return qx_start_http_client(&record);
-     },
-     qx_stop_http_client,
-     [](const call& start) {
-         send_record(start, wire(16).address(0, "ok").u64(8, start.field<uint64_t>(32)));
-     }},
-};
-
-class EveryJob : public recordings_test, public testing::WithParamInterface<kind> {
+class EveryJob : public recordings_test, public testing::WithParamInterface<job_kind> {
 protected:
     void SetUp() override {
         recordings_test::SetUp();
@@ -106,7 +16,7 @@ protected:
         return job.log + " " + step + "> result:" + result + "\n";
     }
 
-    const kind& job = GetParam();
+    const job_kind& job = GetParam();
     Json::Value found;
 };
 
@@ -153,7 +63,7 @@ TEST_P(EveryJob, EndsWithALogoutFromItsOwnCallbackIfItHasADevice) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryJob, testing::ValuesIn(kinds),
+INSTANTIATE_TEST_SUITE_P(, EveryJob, testing::ValuesIn(job_kinds()),
                          [](const auto& each) { return each.param.start_operation; });
 
 using Jobs = recordings_test;

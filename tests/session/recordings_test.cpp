@@ -1,5 +1,5 @@
 // Searches, the record cache and downloads.
-#include "session/recordings_test.h"
+#include "support/recordings_test.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/recordings_test.h"
+#include "support/recordings_test.h"
 
 namespace test {
 namespace {

@@ -268,8 +268,8 @@ std::vector<lan_request> private_lan::receive_round() {
     return round;
 }
 
-bool private_lan::is_silent() {
-    return sockets_->v4.available() == 0 && sockets_->v6.available() == 0;
+bool private_lan::has_datagram(bool ipv6) {
+    return sockets_->of(ipv6).available() != 0;
 }
 
 void private_lan::reply(const lan_request& request, const std::string& datagram) {

@@ -79,7 +79,8 @@ public:
     // A job's datagram on all four paths: IPv4 on links 1 and 2, then IPv6 on both.
     std::vector<lan_request> receive_round();
 
-    bool is_silent();
+    bool has_datagram(bool ipv6);
+    bool is_silent() { return !has_datagram(false) && !has_datagram(true); }
 
     // Sends a datagram back along the path of the request.
     void reply(const lan_request& request, const std::string& datagram);

@@ -82,9 +82,11 @@ texts library_test::take_log() {
 void library_test::record(call& made) {
     std::unique_lock lock(mutex_);
     calls_.push_back(made);
-    const auto hook = hooks_[made.name];
+    const std::array hooks{hooks_[""], hooks_[made.name]};
     lock.unlock();
-    if (hook) hook(made);
+    for (const auto& hook : hooks) {
+        if (hook) hook(made);
+    }
 }
 
 temporary_directory::temporary_directory() {

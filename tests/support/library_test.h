@@ -52,6 +52,8 @@ protected:
 
     // Runs inside every later call of the operation; null removes it.
     void on(const std::string& operation, std::function<void(call&)> hook);
+    // The same for every operation, before that operation's own.
+    void on_any(std::function<void(call&)> hook) { on("", std::move(hook)); }
     void answer(const std::string& operation, int64_t result);
 
     // The calls of both stand-ins in order, since the last take_calls.
