@@ -23,13 +23,22 @@ gate::pass::~pass() {
     if (--gate_->inside_ == 0 && !gate_->open_) gate_->emptied_.notify_all();
 }
 
-bool gate::any_entered_by_this_thread() noexcept {
-    return innermost_pass != nullptr;
+gate::trail gate::trail::of_this_thread() noexcept {
+    trail current;
+    current.innermost_ = innermost_pass;
+    return current;
 }
 
-bool gate::entered_by_this_thread() const noexcept {
-    for (const pass* held = innermost_pass; held; held = held->outer_) {
-        if (held->gate_ == this) return true;
+bool gate::trail::enters(const gate& through) const noexcept {
+    for (const pass* held = innermost_; held; held = held->outer_) {
+        if (held->gate_ == &through) return true;
+    }
+    return false;
+}
+
+bool gate::trail::enters_family(const void* family) const noexcept {
+    for (const pass* held = innermost_; held; held = held->outer_) {
+        if (held->gate_->family_ == family) return true;
     }
     return false;
 }

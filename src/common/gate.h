@@ -21,6 +21,9 @@ namespace qx {
 
 class gate {
 public:
+    // The gates of one device, its logins' and its sessions', name it as their family.
+    explicit gate(const void* family = nullptr) noexcept : family_(family) {}
+
     // Being inside. False, without waiting, once the gate is closed.
     class [[nodiscard]] pass {
     public:
@@ -38,6 +41,17 @@ public:
         const pass* outer_ = nullptr;
     };
 
+    // The gates that a thread is inside. Any thread may ask, until that one has left one of them.
+    class trail {
+    public:
+        static trail of_this_thread() noexcept;
+        bool enters(const gate& through) const noexcept;
+        bool enters_family(const void* family) const noexcept;
+
+    private:
+        const pass* innermost_ = nullptr;
+    };
+
     // For deliveries that must reach the application one at a time. Re-entrant.
     class [[nodiscard]] turn {
     public:
@@ -52,17 +66,21 @@ public:
 
     bool is_open() const noexcept { return open_; }
 
+    // Lets nobody in any more, and leaves the rest to `close`.
+    void shut() noexcept { open_ = false; }
+
     // The first caller runs the teardown. Later ones return when it is over.
     template <class Teardown>
     void close(Teardown&& teardown) noexcept {
-        const bool inside = entered_by_this_thread();
+        shut();
+        const bool inside = trail::of_this_thread().enters(*this);
         std::unique_lock closing(closing_lock_, std::defer_lock);
         if (!inside) {
             closing.lock();
         } else if (!closing.try_lock()) {
             return;  // Whoever is closing is waiting for this very thread.
         }
-        const bool first = open_.exchange(false);
+        const bool first = !std::exchange(torn_down_, true);
         if (!inside) wait_until_empty();
         if (first) guarded(teardown);
     }
@@ -77,18 +95,16 @@ public:
         for (int i = 0; i < turns; ++i) take_turn();
     }
 
-    // Whether this thread is inside any gate, so that another thread may be waiting for it.
-    static bool any_entered_by_this_thread() noexcept;
-
 private:
-    bool entered_by_this_thread() const noexcept;
     void wait_until_empty() noexcept;
     void take_turn() noexcept;
     void give_turn() noexcept;
     int turns_of_this_thread() const noexcept;
 
+    const void* const family_;
     std::atomic<bool> open_{true};
     recursive_lock closing_lock_;
+    bool torn_down_ = false;
 
     std::mutex count_lock_;
     std::condition_variable emptied_;
@@ -142,7 +158,7 @@ public:
     bool is_open() const noexcept { return gate_.is_open(); }
 
 protected:
-    callback_target() = default;
+    explicit callback_target(const void* family = nullptr) noexcept : gate_(family) {}
     ~callback_target() = default;
 
 private:

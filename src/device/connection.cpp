@@ -70,7 +70,8 @@ device_connection::device_connection() : handle_(entrance(), stop_connection) {}
 
 device_connection::device_connection(json::view login, const device_login_param& param,
                                      device_connection& earlier)
-    : id_(++last_login_id),
+    : callback_target(param.device),
+      id_(++last_login_id),
       display_name_(login["ip or id"].text()),
       port_(requested_port(login, earlier.port_)),
       sends_requests_(!login["disable auto send msg"].boolean()),

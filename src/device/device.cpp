@@ -23,41 +23,79 @@ void device::destroy() noexcept {
 }
 
 qx_error_code device::device_login(const device_login_param& param) {
-    device_logout_clear_instance();
+    auto earlier = device_logout_clear_instance();
 
-    const auto earlier = connection();
     const auto login = json::parse(param.json);
     if (!login) return log_error(earlier->tag(), "connection login", qx_parse_json_error);
 
     const auto next = std::make_shared<device_connection>(login.root(), param, *earlier);
-    const auto displaced = std::exchange(*connection_.lock(), next);
-    displaced->connection_logout();  // Another thread may have logged in meanwhile.
+    while (!replace_connection(*earlier, next)) earlier = device_logout_clear_instance();
     return next->connection_login(login.root());
 }
 
-void device::device_logout_clear_instance() noexcept {
-    // A logout returns after one that another thread has begun, but not from a callback: that other
-    // thread may be waiting for it.
-    std::unique_lock one_at_a_time(logout_lock_, std::try_to_lock);
-    if (!one_at_a_time && !gate::any_entered_by_this_thread()) one_at_a_time.lock();
-
-    const auto ending = connection();
-    ++sessions_.lock()->logouts_running;
-    device_clear_sessions(*ending);
-    ending->connection_logout();
-    record_caches_->record_cache_clear();
-
-    const auto set = sessions_.lock();
-    ++set->epoch;
-    --set->logouts_running;
+// False when another thread has logged in meanwhile.
+bool device::replace_connection(const device_connection& ended,
+                                const std::shared_ptr<device_connection>& next) {
+    const auto latest = connection_.lock();
+    if (latest->get() != &ended) return false;
+    *latest = next;
+    return true;
 }
 
-void device::device_clear_sessions(const device_connection& connection) noexcept {
-    const auto ending = std::exchange(sessions_.lock()->sessions, {});
-    for (const auto& [address, session] : ending) {
-        wrapper_log("[%s] call <logout_clear_instance> name:%s\n",
-                    connection.display_name().c_str(), session->name());
-        session->stop_for_application();
+template <class Test>
+bool device::any_logout(Test test) const noexcept {
+    for (const running_logout* logout = logouts_; logout; logout = logout->next) {
+        if (test(*logout)) return true;
+    }
+    return false;
+}
+
+// A logout returns after those that other threads have begun, but not from a callback of the device
+// or of its sessions: they may be waiting for it.
+std::shared_ptr<device_connection> device::device_logout_clear_instance() noexcept {
+    const auto caller = gate::trail::of_this_thread();
+    const bool from_own_callback = caller.enters_family(this);
+    std::unique_lock lock(sessions_lock_);
+    if (!from_own_callback) logout_ended_.wait(lock, [&] { return !logouts_; });
+
+    auto ending = connection();
+    if (any_logout([&](const running_logout& other) { return other.ending == ending.get(); })) {
+        ending->entrance().shut();
+        return ending;
+    }
+    const bool waits_for_login = ending->is_open() || !from_own_callback;
+    running_logout logout{ending.get(), caller, logouts_};
+    logouts_ = &logout;
+
+    device_clear_sessions(lock, *ending);
+    lock.unlock();
+    if (waits_for_login) ending->connection_logout();
+    record_caches_->record_cache_clear();
+    lock.lock();
+    device_clear_sessions(lock, *ending);  // See `admit`.
+
+    running_logout** link = &logouts_;
+    while (*link != &logout) link = &(*link)->next;
+    *link = logout.next;
+    ++epoch_;
+    logout_ended_.notify_all();
+    return ending;
+}
+
+void device::device_clear_sessions(std::unique_lock<std::mutex>& lock,
+                                   const device_connection& connection) noexcept {
+    while (!sessions_.empty()) {
+        auto ending = std::exchange(sessions_, {});
+        // All at once, for the sake of a logout that returns without waiting for this one.
+        for (const auto& [address, session] : ending) session->fall_silent();
+        lock.unlock();
+        for (const auto& [address, session] : ending) {
+            wrapper_log("[%s] call <logout_clear_instance> name:%s\n",
+                        connection.display_name().c_str(), session->name());
+            session->stop_for_application();
+        }
+        ending.clear();
+        lock.lock();
     }
 }
 
@@ -70,19 +108,27 @@ qx_error_code device::device_remote_test(uint32_t type, const char* json,
 }
 
 bool device::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch) {
-    const auto set = sessions_.lock();
-    if (set->logouts_running > 0 || set->epoch != epoch) return false;
-    set->sessions.emplace(session.get(), session);
+    const std::lock_guard lock(sessions_lock_);
+    // A refused start waits for its session's callbacks. If one of them is logging out, and so may
+    // be waiting for the callback that makes the start, the session is left to that logout.
+    const bool logs_out = any_logout(
+        [&](const running_logout& logout) { return logout.caller.enters(session->entrance()); });
+    if (!logs_out && (logouts_ || epoch_ != epoch)) return false;
+    if (logs_out) session->fall_silent();
+    sessions_.emplace(session.get(), session);
     return true;
 }
 
 void device::dismiss(const base_instance& session) noexcept {
     // The entry outlives the lock, in case it is the session's last owner.
-    const auto entry = sessions_.lock()->sessions.extract(&session);
+    device_session_map::node_type entry;
+    const std::lock_guard lock(sessions_lock_);
+    entry = sessions_.extract(&session);
 }
 
 bool device::holds(const base_instance& session) {
-    return sessions_.lock()->sessions.contains(&session);
+    const std::lock_guard lock(sessions_lock_);
+    return sessions_.contains(&session);
 }
 
 }  // namespace qx

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "common/synchronized.h"
 #include "device/connection.h"
@@ -20,13 +22,14 @@ public:
     void destroy() noexcept;
 
     qx_error_code device_login(const device_login_param& param);
-    void device_logout_clear_instance() noexcept;
+    // Gives the login that it has ended.
+    std::shared_ptr<device_connection> device_logout_clear_instance() noexcept;
 
     // The latest login; never null.
     std::shared_ptr<device_connection> connection() { return *connection_.lock(); }
 
     // A session notes the epoch when it is made, and is admitted only if no logout has run since.
-    uint64_t logout_epoch() { return sessions_.lock()->epoch; }
+    uint64_t logout_epoch() const noexcept { return epoch_; }
     bool admit(const std::shared_ptr<base_instance>& session, uint64_t epoch);
     void dismiss(const base_instance& session) noexcept;
     bool holds(const base_instance& session);
@@ -46,18 +49,29 @@ public:
 private:
     using device_session_map = std::map<const base_instance*, std::shared_ptr<base_instance>>;
 
-    struct session_set {
-        device_session_map sessions;
-        uint64_t epoch;
-        int logouts_running;
+    // A list of them lies on their threads' stacks. Each login has one at most.
+    struct running_logout {
+        const device_connection* ending;
+        gate::trail caller;
+        running_logout* next;
     };
 
-    void device_clear_sessions(const device_connection& connection) noexcept;
+    template <class Test>
+    bool any_logout(Test test) const noexcept;
+    bool replace_connection(const device_connection& ended,
+                            const std::shared_ptr<device_connection>& next);
+    void device_clear_sessions(std::unique_lock<std::mutex>& lock,
+                               const device_connection& connection) noexcept;
 
     std::shared_ptr<device> application_reference_;
     synchronized<std::shared_ptr<device_connection>> connection_;
-    synchronized<session_set> sessions_;  // never held while a session is called
-    recursive_lock logout_lock_;
+
+    std::mutex sessions_lock_;  // guards this block; never held while a session is stopped
+    device_session_map sessions_;
+    running_logout* logouts_ = nullptr;
+    std::atomic<uint64_t> epoch_{0};
+    std::condition_variable logout_ended_;
+
     std::shared_ptr<record_cache_table> record_caches_;
     std::atomic<bool> face_reports_claimed_{false};
     synchronized<cms_callback_record> cms_;

@@ -29,7 +29,8 @@ void retire(base_instance* session) {
 }  // namespace
 
 base_instance::base_instance(const char* name, device* owner, json_callback on_json, void* user)
-    : name_(name),
+    : callback_target(owner),
+      name_(name),
       owner_(owner ? owner->shared_from_this() : nullptr),
       logout_epoch_(owner ? owner->logout_epoch() : 0),
       connection_(owner ? owner->connection() : nullptr),
@@ -61,7 +62,7 @@ qx_error_code base_instance::stop_for_application() noexcept {
     } else if (owner_) {
         detach_from_device();
         const gate::turn turn(entrance());
-        set_running(false);
+        fall_silent();
     } else {
         return qx_invalid_session;
     }

@@ -31,6 +31,9 @@ public:
     // device; one without a device is refused.
     qx_error_code stop_for_application() noexcept;
 
+    // Starts no further delivery. Does not wait for one that has begun.
+    void fall_silent() noexcept { set_running(false); }
+
     // Stops the session for good. Returns when it has stopped, whichever thread did it.
     void end() noexcept;
 

@@ -7,6 +7,7 @@ namespace test {
 namespace {
 
 constexpr size_t kUser = 24, kStatus = 48;
+constexpr const char* kStartJob = "QXNetStartAlarmParamInfo";
 constexpr const char* kSubStream = R"({"stream type": "sub stream"})";
 
 class Session : public device_test {
@@ -20,6 +21,13 @@ protected:
         const preview_start_record record{device->handle, "{}", nullptr, inbox::receive, &reports};
         return qx_start_preview(&record);
     }
+
+    // A session whose callback, unlike a preview's, may log out.
+    session_handle start_job() {
+        const human_face_start_record record{device->handle, {}, inbox::receive, &reports};
+        return qx_start_human_face_param(&record);
+    }
+    static void send_job_status(const call& job) { send(job, 8, 16, uint64_t{1}); }
 
     test_device* device = nullptr;
     inbox reports;
@@ -94,6 +102,60 @@ TEST_F(Session, AStatusCallbackMayStartOneWhileAnotherThreadLogsOut) {
     in_callback.wait();
     EXPECT_EQ(qx_device_logout(device->handle), 0);
     status.join();
+}
+
+TEST_F(Session, ItsCallbackAndItsDevicesMayLogOutAtOnce) {
+    const session_handle job = start_job();
+    event in_callback;
+    reports.reaction = [&](const std::string&) {
+        in_callback.set();
+        for (int32_t valid = 1; valid; std::this_thread::yield()) qx_get_decoded_frame(job, &valid);
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+    device->statuses.reaction = [&](const std::string&) { qx_device_logout(device->handle); };
+    std::thread status(send_job_status, last(kStartJob));
+    in_callback.wait();
+    device->send_status(2);
+    status.join();
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+}
+
+TEST_F(Session, ItsFirstCallbackMayLogOutWhileAStatusCallbackIsStillStartingIt) {
+    ASSERT_NE(start(), nullptr);
+    event logging_out;
+    std::thread early;
+    on("QXNetStopPreview", [&](call&) { logging_out.set(); });
+    on(kStartJob, [&](call& made) {
+        early = std::thread(send_job_status, made);
+        logging_out.wait();
+    });
+    reports.reaction = [&](const std::string&) { qx_device_logout(device->handle); };
+    device->statuses.reaction = [&](const std::string&) { start_job(); };
+    device->send_status(2);
+    early.join();
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+}
+
+TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
+    test_device& other = logged_in();
+    ASSERT_NE(start(), nullptr);
+    event stopping, second_logout;
+    std::atomic<bool> destroyed = false;
+    on("QXNetStopPreview", [&](call&) {
+        stopping.set();
+        second_logout.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // A head start for a fault.
+    });
+    on("QXPlayDestroyPlayInstance", [&](call&) { destroyed = true; });
+    other.statuses.reaction = [&](const std::string&) {
+        second_logout.set();
+        qx_device_logout(device->handle);
+        EXPECT_TRUE(destroyed);
+    };
+    std::thread first(qx_device_logout, device->handle);
+    stopping.wait();
+    other.send_status(2);
+    first.join();
 }
 
 TEST_F(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {
