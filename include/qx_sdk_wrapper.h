@@ -16,7 +16,8 @@
  *           record or text after the call but callbacks and user values.
  * Threads   Any thread may call any function. Callbacks come on threads of QXNet and QXPlay, and
  *           what they are given lives until they return. A stop waits for the callbacks that are
- *           running, so do not call it while holding a lock that one of them takes.
+ *           running, so do not call it while holding a lock that one of them takes, and do not let
+ *           two callbacks stop each other. docs/threads.md lists the other calls that wait.
  */
 #ifndef QX_SDK_WRAPPER_H
 #define QX_SDK_WRAPPER_H
@@ -214,7 +215,11 @@ QX_API int32_t qx_device_login(device_handle handle, const char* json, status_ca
                                message_callback on_message, void* user);
 QX_API int32_t qx_device_login_ex(const device_login_param* param);
 
-/* Stops every session of the device, then the connection. Repeating it does nothing. */
+/*
+ * Stops every session of the device, then the connection. Repeating it does nothing. If a logout is
+ * under way, this waits for it; but from a callback of the device or of one of its sessions it
+ * returns at once, and callbacks that have begun may still be running.
+ */
 QX_API int32_t qx_device_logout(device_handle handle);
 
 /* What the device said of itself at its last login, such as "DeviceName"; 8 KiB hold it. */
@@ -729,6 +734,9 @@ QX_API session_handle qx_start_playback_thumbnails_index(device_handle handle, c
  * "thumbnail delete" whose details have a "status", "success" or "fail"; the next deletion cancels
  * one that is still due. Gives qx_invalid_argument without indexes, qx_index_not_found or
  * qx_failed.
+ *
+ * Like a stop, it waits for a callback that has the previous answer. If that callback stops the
+ * session or logs out, do not delete from the session's other callbacks.
  */
 QX_API int32_t qx_delete_playback_thumbnails(session_handle session, const char* json);
 QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
