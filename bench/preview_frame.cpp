@@ -1,0 +1,74 @@
+// A frame's way from QXNet's callback into QXPlay, whose stand-in is in both sides.
+#include <optional>
+
+#include "platform/qxnet_stream.h"
+#include "platform/qxplay_port.h"
+#include "rig.h"
+
+namespace bench {
+namespace {
+
+constexpr uint32_t kFrameSize = 16 << 10;
+
+// Where QXNet sends a stream's frames.
+struct outlet {
+    decltype(qx::preview_net_record::on_data) on_data;
+    void* user;
+
+    void send(const byte_buffer& frame) const { on_data(frame.data(), kFrameSize, user); }
+};
+
+void forward(const void* data, uint32_t length, void* port) {
+    qx::QXPlayInputNetFrame(*static_cast<const uint64_t*>(port), data, length);
+}
+
+struct stream {
+    outlet library;
+    outlet baseline;
+    uint64_t port;
+};
+
+// The streams of one device, since those have the most to share.
+struct previews {
+    explicit previews(size_t count) : streams(count) {
+        for (size_t channel = 0; channel < count; ++channel) start(channel, streams[channel]);
+    }
+
+    void start(size_t channel, stream& started) const {
+        const std::string json = R"({"channel": )" + std::to_string(channel) + "}";
+        const preview_start_record record{device.handle(), json.c_str()};
+        const auto request = call_during("QXNetStartPreviewV1", [&] {
+                                 qx_start_preview(&record);
+                             }).field<qx::preview_net_record>(0);
+        started.library = {request.on_data, request.user};
+        started.baseline = {forward, &started.port};
+
+        const auto input_by = [&](const outlet& way) {
+            return call_during("QXPlayInputNetFrame", [&] { way.send(frame); });
+        };
+        const standin::call input = input_by(started.library);
+        started.port = input.args[0];
+        require(input_by(started.baseline).args == input.args, "the frame went another way");
+    }
+
+    const recorder device{16};
+    const byte_buffer frame = noise(kFrameSize);
+    std::vector<stream> streams;
+};
+
+void preview_frame(benchmark::State& state, outlet stream::*side) {
+    // The threads wait for each other where the loop begins and where it ends.
+    static std::optional<previews> running;
+    if (state.thread_index() == 0) running.emplace(state.threads());
+    const uint64_t before = allocations_of_this_thread();
+    for (auto _ : state) (running->streams[state.thread_index()].*side).send(running->frame);
+    const uint64_t allocated = allocations_of_this_thread() - before;
+    state.counters["allocations"] = static_cast<double>(allocated);
+    if (state.thread_index() == 0) running.reset();
+}
+
+BENCHMARK_CAPTURE(preview_frame, library, &stream::library)->Threads(1)->Threads(8);
+BENCHMARK_CAPTURE(preview_frame, baseline, &stream::baseline)->Threads(1)->Threads(8);
+
+}  // namespace
+}  // namespace bench
