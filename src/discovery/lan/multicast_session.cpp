@@ -1,5 +1,7 @@
 #include "discovery/lan/multicast_session.h"
 
+#include <deque>
+
 #include "common/barrier.h"
 #include "platform/network.h"
 
@@ -57,14 +59,6 @@ std::shared_ptr<group_socket> open_socket(asio::io_context& io, const asio::ip::
     return std::make_shared<group_socket>(group_socket{std::move(socket), group});
 }
 
-reply_list process_replies(const key_pair& key, const std::vector<raw_reply_record>& raw_replies) {
-    reply_list replies;
-    for (const auto& raw : raw_replies) {
-        if (auto reply = decrypt_reply(key, raw)) replies.push_back(std::move(*reply));
-    }
-    return replies;
-}
-
 }  // namespace
 
 // Used by the worker thread alone, but for `interrupt`.
@@ -77,7 +71,8 @@ public:
         }
     }
 
-    void send_and_wait(const std::string& datagram, std::chrono::milliseconds timeout) {
+    void send_and_wait(const std::string& datagram, std::chrono::milliseconds timeout,
+                       const key_pair& key) {
         receiving_ = true;
         for (const auto& each : sockets_) {
             start_receive(each);
@@ -86,20 +81,29 @@ public:
         }
         // The wait lasts its time even when no socket is receiving.
         const auto work = asio::make_work_guard(io_);
-        io_.run_for(timeout);
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!io_.stopped() && std::chrono::steady_clock::now() < end) {
+            // Opening an answer takes far longer than receiving one, so it only fills the pauses.
+            if (raw_replies_.empty()) {
+                io_.run_one_until(end);
+            } else if (io_.poll_one() == 0) {
+                open_next_reply(key);
+            }
+        }
     }
 
     void interrupt() { io_.stop(); }
 
     // The answers so far, with those that arrived in time but have not been read yet.
-    std::vector<raw_reply_record> take_replies() {
+    reply_list process_replies(const key_pair& key) {
         receiving_ = false;
         error_code ignored;
         for (const auto& each : sockets_) each->socket.cancel(ignored);
         io_.restart();
         io_.run();
         for (const auto& each : sockets_) drain(*each);
-        return std::exchange(raw_replies_, {});
+        while (!raw_replies_.empty()) open_next_reply(key);
+        return std::exchange(replies_, {});
     }
 
     // Closing leaves the groups too.
@@ -128,16 +132,23 @@ private:
         }
     }
 
-    // Opening an answer takes far longer than receiving one, so it is put off until the wait ends.
     void on_receive(const group_socket& from, size_t size) {
         if (auto reply = read_datagram(byte_view(from.buffer).first(size))) {
             raw_replies_.push_back(std::move(*reply));
         }
     }
 
+    void open_next_reply(const key_pair& key) {
+        if (auto reply = decrypt_reply(key, raw_replies_.front())) {
+            replies_.push_back(std::move(*reply));
+        }
+        raw_replies_.pop_front();
+    }
+
     asio::io_context io_;
     std::vector<std::shared_ptr<group_socket>> sockets_;
-    std::vector<raw_reply_record> raw_replies_;
+    std::deque<raw_reply_record> raw_replies_;
+    reply_list replies_;
     bool receiving_ = false;
 };
 
@@ -171,9 +182,9 @@ reply_list multicast_session::run_round(const composer& compose) {
     const std::string datagram = write_datagram(message);
 
     state_ = state::running;
-    network_->send_and_wait(datagram, timeout_);
+    network_->send_and_wait(datagram, timeout_, key);
     leave_running(state::idle);
-    return process_replies(key, network_->take_replies());
+    return network_->process_replies(key);
 }
 
 // The timeout and a cancel race for this.
