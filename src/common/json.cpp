@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "common/immortal.h"
+#include "common/synchronized.h"
 
 namespace qx::json {
 namespace {
@@ -28,6 +30,15 @@ struct builders {
 immortal<builders>& shared_builders() {
     static immortal<builders> instance;
     return instance;
+}
+
+// jsoncpp keeps an array in a search tree. Copying one needs no search, while each append does.
+const Json::Value& blank_array_model(size_t count) {
+    static immortal<synchronized<std::map<size_t, Json::Value>>> all_models;
+    const auto models = all_models->lock();
+    Json::Value& model = models->try_emplace(count, Json::arrayValue).first->second;
+    while (model.size() < count) model.append(Json::Value());
+    return model;
 }
 
 template <class Read>
@@ -103,12 +114,28 @@ document parse_page_data(const char* text) {
     });
 }
 
+Json::Value blank_array(size_t count) {
+    return blank_array_model(count);
+}
+
 std::string styled(const Json::Value& value) {
     return write(shared_builders()->styled, value);
 }
 
 std::string compact(const Json::Value& value) {
     return Json::FastWriter().write(value);
+}
+
+std::string compact_array(size_t count, const std::function<Json::Value(size_t)>& element) {
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += writer.write(element(i));
+    }
+    text += "]\n";
+    return text;
 }
 
 std::string one_line(const Json::Value& value) {

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ document parse_page_data(const char* text);
 std::string styled(const Json::Value& value);
 // One line and a line feed: the parameter pages.
 std::string compact(const Json::Value& value);
+// The same for an array whose elements are large: only one of them is in memory at a time.
+std::string compact_array(size_t count, const std::function<Json::Value(size_t)>& element);
 // One line: texts handed on to QXNet.
 std::string one_line(const Json::Value& value);
 
@@ -112,6 +115,10 @@ Json::Value object_of(const char* key, Value&& value) {
     put(object, key, std::forward<Value>(value));
     return object;
 }
+
+// An array of nulls to fill, faster than one that is appended to. A model of each count is kept
+// for good, so the count must have a small bound: a record table's, or the number of channels.
+Json::Value blank_array(size_t count);
 
 inline Json::Value string_of(std::string_view text) {
     return text.empty() ? Json::Value(literal(""))

@@ -62,8 +62,11 @@ Json::Value field::to_json(byte_view record, size_t offset, size_t rank) const {
                       : element_to_json(record, offset);
     }
     const auto [count, stride] = dimensions_[rank - 1];
-    Json::Value array(Json::arrayValue);
-    for (size_t i = 0; i < count; ++i) array.append(to_json(record, offset + i * stride, rank - 1));
+    Json::Value array = json::blank_array(count);
+    for (Json::Value& element : array) {
+        to_json(record, offset, rank - 1).swapPayload(element);
+        offset += stride;
+    }
     return array;
 }
 

@@ -235,9 +235,10 @@ void report_alarm_status(device_connection& connection, uint16_t code, json::vie
 
 Json::Value take_alarm_changes(connection_state& state) {
     const auto rows = std::span(state.alarms.channel_alarm_table).first(state.facts.channel_count);
-    Json::Value changes;
-    for (const channel_alarms& row : rows) {
-        Json::Value& changed = changes.append(Json::Value());
+    Json::Value changes = json::blank_array(rows.size());
+    size_t channel = 0;
+    for (Json::Value& changed : changes) {
+        const channel_alarms& row = rows[channel++];
         if (row.current == row.reported) continue;
         for (size_t i = 0; i < alarm_kind_keys.size(); ++i) {
             if (row.current[i] == row.reported[i]) continue;

@@ -56,9 +56,8 @@ bool list_page::JsonToRecords(const param_call& call, json::view elements,
 }
 
 std::string list_page::ListToJson(const param_call& call) const {
-    Json::Value list(Json::arrayValue);
-    for (size_t i = 0; i < records().list.size(); ++i) list.append(RecordToJson(call, i));
-    return json::compact(list);
+    return json::compact_array(records().list.size(),
+                               [&](size_t index) { return RecordToJson(call, index); });
 }
 
 std::string record_page::QueryAll(const param_call& call, bool defaults) {

@@ -96,15 +96,13 @@ public:
 private:
     std::string ListToJson(const param_call&) const override {
         const record_list& list = records().list;
-        Json::Value elements(Json::arrayValue);
-        for (size_t i = 0; i < kGroups * list.size(); ++i) {
+        return json::compact_array(kGroups * list.size(), [&](size_t i) {
             const size_t group = i / list.size();
             const byte_view record = list[i % list.size()];
             Json::Value element = group_layout.to_json(slice(record, group_offset(group)));
             for (const field& ptz : ptz_fields) ptz[group].add_to(element, record);
-            elements.append(std::move(element));
-        }
-        return json::compact(elements);
+            return element;
+        });
     }
 
     bool JsonToRecords(const param_call&, json::view elements,
