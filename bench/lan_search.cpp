@@ -29,14 +29,13 @@ std::string search_answer(size_t number) {
     const std::string serial = std::to_string(100000000000 + number);
     const std::string ip =
         "10.0." + std::to_string(number % 4) + "." + std::to_string(1 + number / 4);
-    const std::string info = pb::bytes(1, "camera") + pb::bytes(2, "V1.2.3.4_240501") +
-                             pb::bytes(3, "Camera " + std::to_string(number)) +
-                             pb::bytes(4, serial) + pb::bytes(5, "eth0") + pb::bytes(6, "116") +
-                             pb::bytes(7, "P2P-ID-" + serial) + pb::number(8, 1) +
-                             pb::number(13, 1) + pb::bytes(14, ip) + pb::bytes(15, "255.255.0.0") +
-                             pb::bytes(16, "10.0.0.254") + pb::bytes(17, "10.0.0.253") +
-                             pb::number(19, 80) + pb::number(22, 1) + pb::bytes(31, serial) +
-                             pb::number(100, 9000) + pb::number(101, 554);
+    const std::string info =
+        pb::bytes(1, "camera") + pb::bytes(2, "V1.2.3.4_240501") +
+        pb::bytes(3, "Camera " + std::to_string(number)) + pb::bytes(4, serial) +
+        pb::bytes(5, "eth0") + pb::bytes(6, "116") + pb::bytes(7, "P2P-ID-" + serial) +
+        pb::number(8, 1) + pb::number(13, 1) + pb::bytes(14, ip) + pb::bytes(15, "255.255.0.0") +
+        pb::bytes(16, "10.0.0.254") + pb::bytes(17, "10.0.0.253") + pb::number(19, 80) +
+        pb::number(22, 1) + pb::bytes(31, serial) + pb::number(100, 9000) + pb::number(101, 554);
     return pb::bytes(2, pb::bytes(1, info));
 }
 

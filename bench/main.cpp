@@ -34,7 +34,7 @@ constexpr count kNoAllocation{"allocations", "allocations", 0, "no allocation"};
 const row rows[] = {
     {"a preview frame, from `QXNet`'s callback to `QXPlay`", "a bare function that forwards it",
      "preview_frame", 2, {kNoAllocation}},
-    {"the same, 8 streams on 8 threads", "the same, on 8 threads",
+    {"the same, per frame, with 8 streams on 8 threads", "the same, on 8 threads",
      "preview_frame", 2, {kNoAllocation}, 8},
     {"an alarm message with its summaries, 64 channels",
      "plain jsoncpp building and writing the same documents", "alarm", 0.8},

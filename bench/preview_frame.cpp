@@ -1,6 +1,8 @@
-// A frame's way from QXNet's callback into QXPlay, whose stand-in is in both sides.
+// A frame's way from QXNet's callback into QXPlay.
 #include <optional>
+#include <utility>
 
+#include "frame_sink.h"
 #include "platform/qxnet_stream.h"
 #include "platform/qxplay_port.h"
 #include "rig.h"
@@ -43,12 +45,12 @@ struct previews {
         started.library = {request.on_data, request.user};
         started.baseline = {forward, &started.port};
 
-        const auto input_by = [&](const outlet& way) {
-            return call_during("QXPlayInputNetFrame", [&] { way.send(frame); });
-        };
-        const standin::call input = input_by(started.library);
-        started.port = input.args[0];
-        require(input_by(started.baseline).args == input.args, "the frame went another way");
+        started.library.send(frame);
+        const played_frame played = std::exchange(last_frame, {});
+        started.port = played.port;
+        started.baseline.send(frame);
+        require(played.port != 0 && last_frame == played,
+                "the frame did not arrive as it was sent");
     }
 
     const recorder device{16};

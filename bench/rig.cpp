@@ -63,14 +63,11 @@ std::vector<std::string> results_of(const std::function<void()>& work) {
 
 standin::call call_during(const char* operation, const std::function<void()>& work) {
     standin::call found;
-    const auto stand_ins = {standin::QXNetStandIn(), standin::QXPlayStandIn()};
-    for (auto* library : stand_ins) {
-        library->observe([&](const standin::call& made) {
-            if (made.name == operation) found = made;
-        });
-    }
+    standin::QXNetStandIn()->observe([&](const standin::call& made) {
+        if (made.name == operation) found = made;
+    });
     work();
-    for (auto* library : stand_ins) library->observe(nullptr);
+    standin::QXNetStandIn()->observe(nullptr);
     require(found.name == operation, "the library did not make the call that was expected");
     return found;
 }

@@ -43,7 +43,7 @@ std::string styled(const Json::Value& document);
 void receive(std::string_view result);
 std::vector<std::string> results_of(const std::function<void()>& work);
 
-// The last call of an operation that `work` makes the library send to a stand-in.
+// The last call of one of QXNet's operations that the library makes during `work`.
 standin::call call_during(const char* operation, const std::function<void()>& work);
 
 // A logged-in network recorder that has reported its cameras and its status.
