@@ -12,12 +12,8 @@ constexpr const char* kRequest = R"({"channel": 0, "count": 10000,
     "begin time": "2024-05-01 00:00:00", "end time": "2024-05-01 23:59:59"})";
 
 qx::date_time_record time_of_day(int32_t second) {
-    return {2024,
-            5,
-            1,
-            static_cast<uint8_t>(second / 3600),
-            static_cast<uint8_t>(second / 60 % 60),
-            static_cast<uint8_t>(second % 60)};
+    const auto part = [&](int32_t unit) { return static_cast<uint8_t>(second / unit % 60); };
+    return {2024, 5, 1, part(3600), part(60), part(1)};
 }
 
 void on_record(const char* json, void*) {
@@ -37,10 +33,10 @@ void day_search(benchmark::State& state, int32_t count) {
 
     const auto search = [&] {
         session_handle session = nullptr;
-        const auto query =
-            call_during("QXNetAsyncQueryRecordFileByDayV1", [&] {
-                session = qx_search_record_by_day(device.handle(), kRequest, on_record, nullptr);
-            }).field<qx::day_query_record>(0);
+        const standin::call start = call_during("QXNetAsyncQueryRecordFileByDayV1", [&] {
+            session = qx_search_record_by_day(device.handle(), kRequest, on_record, nullptr);
+        });
+        const auto query = start.field<qx::day_query_record>(0);
         query.on_records(records.data(), count, query.user);
         qx_stop_search_record(session);
     };

@@ -17,6 +17,7 @@ struct count {
     const char* unit;
     double limit;
     const char* target;
+    bool binding = true;  // a miss fails the run, since no busy machine can cause it
 };
 
 struct row {
@@ -46,7 +47,7 @@ const row rows[] = {
      "faces", 1.5},
     {"a LAN search that 1,000 devices answer, from the time-out to the closing null",
      "libcrypto opening 1,000 replies", "lan_search", 1.5,
-     {{"unreported", "unreported", 0, "all reported"}}},
+     {{"unreported", "unreported", 0, "all reported", false}}},
     {"1,000 logged-in 16-channel recorders", "", "idle_recorders", 0,
      {{"KiB", "KiB of heap each", 48, "at most 48 KiB"}, {"threads", "threads", 0, "no thread"}}},
 };
@@ -91,6 +92,8 @@ public:
         for (const row& each : rows) print(each);
     }
 
+    bool failed() const { return failed_; }
+
 private:
     struct result {
         double seconds = HUGE_VAL;
@@ -102,7 +105,7 @@ private:
         return found == results_.end() ? nullptr : &found->second;
     }
 
-    void print(const row& shown) const {
+    void print(const row& shown) {
         const result* library = find(shown, "/library");
         if (!library) return;  // filtered out
 
@@ -120,12 +123,16 @@ private:
         for (const count& each : shown.counts) {
             const double value = library->counters.at(each.counter);
             add(figure(value) + " " + each.unit, value <= each.limit, each.target);
+            if (value <= each.limit || !each.binding) continue;
+            GetErrorStream() << shown.work << ": " << value << " " << each.unit << "\n";
+            failed_ = true;
         }
         GetOutputStream() << "| " << shown.work << " | " << shown.baseline << " | " << times
                           << " | " << measured << " | " << target << " |\n";
     }
 
     std::map<std::pair<std::string, int64_t>, result> results_;
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -141,7 +148,7 @@ int main(int argc, char** argv) try {
     bench::table_reporter table;
     const size_t matched = benchmark::RunSpecifiedBenchmarks(&table);
     qx_sdk_wrapper_uninit();
-    return matched > 0 ? 0 : 2;
+    return matched == 0 || table.failed() ? 1 : 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "benchmarks: %s\n", error.what());
     return 1;

@@ -39,9 +39,9 @@ struct previews {
     void start(size_t channel, stream& started) const {
         const std::string json = R"({"channel": )" + std::to_string(channel) + "}";
         const preview_start_record record{device.handle(), json.c_str()};
-        const auto request = call_during("QXNetStartPreviewV1", [&] {
-                                 qx_start_preview(&record);
-                             }).field<qx::preview_net_record>(0);
+        const standin::call made =
+            call_during("QXNetStartPreviewV1", [&] { qx_start_preview(&record); });
+        const auto request = made.field<qx::preview_net_record>(0);
         started.library = {request.on_data, request.user};
         started.baseline = {forward, &started.port};
 
