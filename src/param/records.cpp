@@ -58,6 +58,11 @@ int32_t query_in_place(uint64_t connection, const param_form& form, const void* 
                     : QXNetQueryParamEx(connection, &request);
 }
 
+// QXNet knows a record's length from this word alone, and a set may send it as the device gave it.
+void limit_size_word(mutable_bytes record) {
+    if (kSizeWord.get(record) > record.size()) put_size_word(record);
+}
+
 }  // namespace
 
 param_call::param_call(device& served)
@@ -132,8 +137,11 @@ query_outcome fetch_records(const param_call& call, const param_form& form, para
     }
 }
 
-ParamSetResult send_records(const param_call& call, uint32_t code, const param_records& records,
+ParamSetResult send_records(const param_call& call, uint32_t code, param_records records,
                             uint32_t timeout) {
+    limit_size_word(records.main);
+    for (size_t i = 0; i < records.list.size(); ++i) limit_size_word(records.list[i]);
+
     const ParamSetRequest request{
         .code = code,
         .main_record = records.main.empty() ? nullptr : records.main.data(),

@@ -130,7 +130,7 @@ struct param_query {
 query_outcome fetch_records(const param_call& call, const param_form& form, param_query query,
                             param_records& records);
 
-ParamSetResult send_records(const param_call& call, uint32_t code, const param_records& records,
+ParamSetResult send_records(const param_call& call, uint32_t code, param_records records,
                             uint32_t timeout = 0);
 
 // The records of a page's last query, and which login they belong to.

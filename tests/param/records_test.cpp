@@ -52,6 +52,14 @@ TEST_F(Pages, AQueryAsksForEveryChannelAndFitsItsBuffer) {
     EXPECT_TRUE(wire(36, 0xFF).u32(0, 36).matches(made.targets.at(8)));
 }
 
+TEST_F(Pages, ASetNeverPassesOnASizeWordBeyondItsRecord) {
+    records()[0].u32(0, 441);
+    records()[1].u32(0, 400);
+    EXPECT_EQ(set(516, no_change), 0);
+    records()[0].u32(0, 440);
+    EXPECT_TRUE(same_records(records(), take_one(516).records));
+}
+
 TEST_F(Pages, ASetQueriesFirstUnlessTheRecordsAreThisLogins) {
     const auto calls_of_a_set = [&] {
         take_calls();
