@@ -82,8 +82,9 @@ qx::connection_start_param device::connection() const {
 }
 
 void device::send_message(uint16_t code, const block& payload) const {
-    const auto to = connection();
-    to.on_message(code, payload.data(), static_cast<uint32_t>(payload.size()), to.user);
+    // An input's own login may have failed, and then nobody is there to be told.
+    const auto to = request<qx::connection_start_param>("QXNetConnectionStartV1");
+    if (to) to->on_message(code, payload.data(), static_cast<uint32_t>(payload.size()), to->user);
 }
 
 std::string device::query_page(uint32_t message, uint32_t type, std::string_view data) {
