@@ -122,23 +122,30 @@ TEST_F(Status, ACameraReportsItsChannelsOnline) {
 }
 
 TEST_F(Status, EachDeviceTypeIsAskedForItsReports) {
+    constexpr const char* kAsks = "{}";
+    constexpr const char* kAsksNothing = R"({"disable auto send msg": true})";
     const struct {
         wire info;
         uint32_t status;
+        const char* login;
         std::vector<uint32_t> requests;
     } cases[] = {
-        {device_info(0, 1), 101, {}},
-        {device_info(3, 1), 101, {611, 610}},
-        {device_info(4, 1), 101, {610}},
-        {device_info(6, 1).u8(230, 0x40), 101, {611, 610, 612, 613}},
-        {device_info(6, 1).u8(230, 0x40), 152, {}},
+        {device_info(0, 1), 101, kAsks, {}},
+        {device_info(3, 1), 101, kAsks, {611, 610}},
+        {device_info(4, 1), 101, kAsks, {610}},
+        {device_info(6, 1).u8(230, 0x40), 101, kAsks, {611, 610, 612, 613}},
+        {device_info(6, 1).u8(230, 0x40), 101, kAsksNothing, {}},
+        {device_info(6, 1).u8(230, 0x40), 152, kAsks, {}},
     };
     for (const auto& c : cases) {
         test_device& device = new_device();
-        start_login(device, c.info);
+        start_login(device, c.info, c.login);
         take_calls();
         device.send_status(c.status);
         EXPECT_EQ(requested_reports(), c.requests);
+        // Only a request for the channel information makes the statuses wait for its answer.
+        const bool waits = std::ranges::count(c.requests, 611U) > 0;
+        EXPECT_EQ(device.statuses.take(), waits ? texts{} : texts{status("success")});
         texts order(c.requests.size(), "QXNetSimpleCmd");
         order.insert(order.begin(), "QXNetGetDevInfo");
         order.push_back("QXNetGetHttpDevInfo");
