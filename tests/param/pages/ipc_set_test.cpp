@@ -169,6 +169,23 @@ TEST_F(IPCSet, BindWritesOptionalKeysOnlyWhenComplete) {
         set.records));
 }
 
+TEST_F(IPCSet, ABindThatNamesAChannelTwiceSendsItAsEachEntryLeftIt) {
+    ASSERT_EQ(change(kBind, parsed(R"([{"boundchannel": 5, "ip": "a", "manufacturer": "M"},
+        {"boundchannel": 5, "ip": "b", "Enable": 0}])")),
+              0);
+    const wire first = wire(channels[5])
+                           .fill(328, 64)
+                           .text(328, "a")
+                           .u32(12, 0)
+                           .u8(89, 0)
+                           .fill(16, 72)
+                           .fill(212, 36)
+                           .text(212, "M")
+                           .u8(90, 1)
+                           .u32(4, 1U << 5);
+    EXPECT_TRUE(same_records({first, wire(first).text(328, "b").u8(90, 0)}, take_one(530).records));
+}
+
 TEST_F(IPCSet, ModifySendsOneChannel) {
     const record_table table(
         768, kModifyAlways + "456 t64 Ipv6Addr; 104 t36 mac; 88 u8 ChnNo; 91 u8 chnmax");
