@@ -96,15 +96,21 @@ private:
         const std::string password = request["password"].text();
         if (!name.empty()) return opened(open_file(play_port(), name, password));
 
+        // An object lists its files as its members, in the order of their keys.
         const json::view list = request["file list"];
-        if (list.size() == 0) return fail_start("\"file list\" is empty");
+        const bool has_elements = list.is_array() || list.is_object();
+        const size_t count = has_elements ? list.value().size() : 0;
+        if (count == 0) return fail_start("\"file list\" is empty");
         std::vector<play_file_entry> entries;
-        guarded([&] { entries.resize(list.size()); });
+        guarded([&] { entries.resize(count); });
         if (entries.empty()) return fail_start("new failed");
-        for (size_t i = 0; i < entries.size(); ++i) {
-            fill_entry(entries[i], list[i]["path"].text(), password);
-            entries[i].begin_time = list[i]["begin time"].u64();
-            entries[i].end_time = list[i]["end time"].u64();
+        auto entry = entries.begin();
+        for (const Json::Value& element : list.value()) {
+            const json::view file(element);
+            fill_entry(*entry, file["path"].text(), password);
+            entry->begin_time = file["begin time"].u64();
+            entry->end_time = file["end time"].u64();
+            ++entry;
         }
         return opened(open_files(play_port(), entries));
     }

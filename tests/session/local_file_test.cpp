@@ -109,6 +109,15 @@ TEST_F(LocalFile, PlaysAListAndTakesControls) {
     qx_stop_playback(session);
 }
 
+TEST_F(LocalFile, PlaysTheMembersOfAnObjectAsItsList) {
+    const session_handle session =
+        start_local(R"({"file list": {"z": {"path": "b", "end time": 2}, "a": {"path": "a"}}})")
+            .handle;
+    ASSERT_NE(session, nullptr);
+    expect_opened({entry("a", ""), entry("b", "").u64(1032, 2)});
+    qx_stop_playback(session);
+}
+
 TEST_F(LocalFile, EveryUserOfAFileTellsWhyItDidNotOpen) {
     const struct {
         int open_result, query_result;
@@ -141,7 +150,8 @@ TEST_F(LocalFile, EveryUserOfAFileTellsWhyItDidNotOpen) {
 }
 
 TEST_F(LocalFile, AStartWithoutJsonFilesOrPortFails) {
-    for (const char* json : {"{}", R"({"file list": []})", R"({"file list": "a"})"}) {
+    for (const char* json :
+         {"{}", R"({"file list": []})", R"({"file list": {}})", R"({"file list": "a"})"}) {
         EXPECT_EQ(start_local(json).handle, nullptr);
         EXPECT_THAT(take_log(),
                     ElementsAre(line("local_playback start", R"(result:"file list" is empty)"),
