@@ -656,8 +656,6 @@ QX_API int32_t qx_draw_picture(session_handle session, int32_t picture, int32_t 
                                int32_t right, int32_t bottom);
 QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
 
-/* ---- Recordings and jobs --------------------------------------------------------------------- */
-
 /* ---- Recordings and jobs ----------------------------------------------------------------------
  * These sessions do not end by themselves: stop each when its work is done, from its own callback
  * if you like. Every callback may be NULL. Times are written "2024-05-01 08:30:00", and a start

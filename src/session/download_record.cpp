@@ -73,8 +73,8 @@ public:
             .stream_type = stream.reads_as_number() ? stream.u8() : found.stream_type,
             .time = *time,
             .fixed = 1,
-            .estimated_size =
-                owner()->record_caches().record_cache_bytes_in_range(found.channel, *time),
+            .estimated_size = owner()->record_caches().record_cache_bytes_in_range(
+                found.channel, found.layout, *time),
             .options = options_for(request, found, password),
         };
         fill_terminated(record.file_name, request["file name"].text());

@@ -100,10 +100,11 @@ std::vector<indexed_record> record_cache_table::record_cache_collect(
 }
 
 uint64_t record_cache_table::record_cache_bytes_in_range(uint32_t channel,
+                                                         const record_layout& layout,
                                                          const time_range& range) {
     const auto caches = caches_.lock();
     const contents* held = contents_of(*caches, channel);
-    if (!held) return 0;
+    if (!held || held->layout != layout) return 0;
 
     const int64_t from = seconds_of(range.begin);
     const int64_t to = seconds_of(range.end);

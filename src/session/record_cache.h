@@ -44,8 +44,10 @@ public:
     std::vector<indexed_record> record_cache_collect(uint32_t channel,
                                                      std::span<const uint32_t> indexes);
 
-    // An estimate: a recording that the range cuts counts by its share of the time.
-    uint64_t record_cache_bytes_in_range(uint32_t channel, const time_range& range);
+    // An estimate: a recording that the range cuts counts by its share of the time. Nothing when
+    // another search has since filled the cache in another layout.
+    uint64_t record_cache_bytes_in_range(uint32_t channel, const record_layout& layout,
+                                         const time_range& range);
 
 private:
     // Follows the record in the key of its index.
