@@ -441,6 +441,26 @@ TEST_F(Lan, UpdateSendsOnlyWhatIsGivenAndNoSecondRoundAfterAStop) {
     EXPECT_TRUE(lan->is_silent());
 }
 
+TEST_F(Lan, AStopBetweenTheRoundsOfAnUpdateSendsNoSecondRound) {
+    // Sealing the second round for this many devices takes far longer than noticing that the first
+    // round's sockets have closed.
+    std::vector<lan_device> devices;
+    std::vector<Json::Value> entries;
+    texts expected;
+    for (int index = 0; index < 600; ++index) {
+        devices.emplace_back(std::to_string(index));
+        entries.push_back(update_entry(devices.back()));
+        expected.push_back(result(devices.back(), "no response"));
+    }
+    expected.push_back(kEndOfList);
+
+    start(qx_start_multi_update, input(entries, 1));
+    ASSERT_EQ(round[0].packs().size(), devices.size());
+    lan->wait_until_closed(round[0]);
+    EXPECT_THAT(stop(qx_stop_multi_update), ElementsAreArray(expected));
+    EXPECT_TRUE(lan->is_silent());
+}
+
 TEST_F(Lan, AJobThatIsStoppedAtOnceIsStillSent) {
     job = qx_start_multi_activate(input({}, 20).c_str(), inbox::receive, &results);
     EXPECT_THAT(stop(qx_stop_multi_activate), ElementsAre(kEndOfList));
