@@ -297,7 +297,8 @@ TEST_F(Lan, ActivationSealsARequestForEachUsableDevice) {
                  entry(short_key, R"({"key": ")" + to_base64(std::string(32, 'k')) + "\"}"),
                  entry(low_order, R"({"key": ")" + to_base64(std::string(33, 0)) + "\"}"),
                  entry(too_long, R"({"password": ")" + std::string(1019, 'p') + "\"}"),
-                 entry(two, R"({"client type": 2})"), entry(four, R"({"is sync pwd": true})")},
+                 entry(two, R"({"client type": 2})"),
+                 entry(four, R"({"is sync pwd": true, "client type": 4294967297})")},
                 kUntilStopped, 7));
 
     std::string packs;
