@@ -1024,9 +1024,9 @@ QX_API multi_job_handle qx_start_multi_update(const char* json, json_callback ca
 
 /*
  * Frees a job; every job needs its stop, a finished one too. Returns after the closing NULL. A job
- * that is waiting reports at once what has arrived, and an update sends no second round; one that
- * has yet to send a round runs to its end. Gives qx_failed, and does nothing, for NULL and from
- * the job's own callback.
+ * that is waiting reports at once what has arrived, and an update that has sent its first round
+ * sends no second; one that has yet to send its first request runs to its end. Gives qx_failed,
+ * and does nothing, for NULL and from the job's own callback.
  */
 QX_API int32_t qx_stop_multi_search(multi_job_handle job);
 QX_API int32_t qx_stop_multi_activate(multi_job_handle job);

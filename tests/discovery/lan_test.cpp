@@ -297,7 +297,8 @@ TEST_F(Lan, ActivationSealsARequestForEachUsableDevice) {
                  entry(short_key, R"({"key": ")" + to_base64(std::string(32, 'k')) + "\"}"),
                  entry(low_order, R"({"key": ")" + to_base64(std::string(33, 0)) + "\"}"),
                  entry(too_long, R"({"password": ")" + std::string(1019, 'p') + "\"}"),
-                 entry(two, R"({"client type": 2})"), entry(four, R"({"is sync pwd": true})")},
+                 entry(two, R"({"client type": 2})"),
+                 entry(four, R"({"is sync pwd": true, "client type": 4294967297})")},
                 kUntilStopped, 7));
 
     std::string packs;
@@ -438,6 +439,26 @@ TEST_F(Lan, UpdateSendsOnlyWhatIsGivenAndNoSecondRoundAfterAStop) {
     EXPECT_THAT(stop(qx_stop_multi_update),
                 ElementsAre(result(one, "no response"), result(two, "no response"),
                             result(three, "no response"), kEndOfList));
+    EXPECT_TRUE(lan->is_silent());
+}
+
+TEST_F(Lan, AStopBetweenTheRoundsOfAnUpdateSendsNoSecondRound) {
+    // Sealing the second round for this many devices takes far longer than noticing that the first
+    // round's sockets have closed.
+    std::vector<lan_device> devices;
+    std::vector<Json::Value> entries;
+    texts expected;
+    for (int index = 0; index < 600; ++index) {
+        devices.emplace_back(std::to_string(index));
+        entries.push_back(update_entry(devices.back()));
+        expected.push_back(result(devices.back(), "no response"));
+    }
+    expected.push_back(kEndOfList);
+
+    start(qx_start_multi_update, input(entries, 1));
+    ASSERT_EQ(round[0].packs().size(), devices.size());
+    lan->wait_until_closed(round[0]);
+    EXPECT_THAT(stop(qx_stop_multi_update), ElementsAreArray(expected));
     EXPECT_TRUE(lan->is_silent());
 }
 

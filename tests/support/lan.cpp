@@ -277,4 +277,29 @@ void private_lan::reply(const lan_request& request, const std::string& datagram)
     sockets_->of(request.ipv6).send_to(asio::buffer(datagram), job);
 }
 
+void private_lan::wait_until_closed(const lan_request& request) {
+    const udp::endpoint job(address_on(request.link, kHostEnd, request.ipv6), request.port);
+    udp::socket probe(sockets_->io, job.protocol());
+    probe.bind({address_on(request.link, kDeviceEnd, request.ipv6), 0});
+    probe.connect(job);
+    // The job drops what it cannot read. Once its socket is gone, the answer is a refusal.
+    const auto refused = [](const boost::system::error_code& error) {
+        return error == asio::error::connection_refused || error == asio::error::connection_reset;
+    };
+    for (int tries = 0; tries < 30000; ++tries) {
+        boost::system::error_code error;
+        probe.send(asio::buffer("?", 1), 0, error);
+        if (refused(error)) return;
+        char byte = 0;
+        probe.async_receive(asio::buffer(&byte, 1),
+                            [&](const auto& received, size_t) { error = received; });
+        sockets_->io.restart();
+        sockets_->io.run_for(std::chrono::milliseconds(1));
+        probe.cancel();
+        sockets_->io.run();
+        if (refused(error)) return;
+    }
+    throw std::runtime_error("the job's socket stayed open");
+}
+
 }  // namespace test

@@ -85,6 +85,9 @@ public:
     // Sends a datagram back along the path of the request.
     void reply(const lan_request& request, const std::string& datagram);
 
+    // Returns once the socket that sent the request is closed; throws when it stays open.
+    void wait_until_closed(const lan_request& request);
+
 private:
     struct sockets;
     std::unique_ptr<sockets> sockets_;

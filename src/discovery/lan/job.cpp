@@ -8,9 +8,10 @@ multi_job::~multi_job() {
 }
 
 std::chrono::milliseconds multi_job::timeout_of(json::view request) {
-    constexpr uint32_t kLongest = 10000;
-    constexpr uint32_t kDefault = 3000;
-    const uint32_t timeout = request["timeout"].u32();
+    constexpr uint64_t kLongest = 10000;
+    constexpr uint64_t kDefault = 3000;
+    // Whole, so that a number past 32 bits is out of range too, not its low bits.
+    const uint64_t timeout = request["timeout"].u64();
     return std::chrono::milliseconds(timeout >= 1 && timeout <= kLongest ? timeout : kDefault);
 }
 

@@ -168,7 +168,13 @@ reply_list multicast_session::exchange(const composer& compose) noexcept {
 }
 
 void multicast_session::cancel() noexcept {
-    if (leave_running(state::ended)) guarded([&] { network_->interrupt(); });
+    state current = state_;
+    while (current == state::running || current == state::between) {
+        if (state_.compare_exchange_weak(current, state::ended)) {
+            if (current == state::running) guarded([&] { network_->interrupt(); });
+            return;
+        }
+    }
 }
 
 reply_list multicast_session::run_round(const composer& compose) {
@@ -181,16 +187,15 @@ reply_list multicast_session::run_round(const composer& compose) {
     compose(message, key);
     const std::string datagram = write_datagram(message);
 
-    state_ = state::running;
+    // A cancel since the last round means that this one is not sent.
+    state before = state_;
+    if (before == state::ended || !state_.compare_exchange_strong(before, state::running)) {
+        return {};
+    }
     network_->send_and_wait(datagram, timeout_, key);
-    leave_running(state::idle);
-    return network_->process_replies(key);
-}
-
-// The timeout and a cancel race for this.
-bool multicast_session::leave_running(state next) noexcept {
     state expected = state::running;
-    return state_.compare_exchange_strong(expected, next);
+    state_.compare_exchange_strong(expected, state::between);
+    return network_->process_replies(key);
 }
 
 }  // namespace qx::lan

@@ -22,16 +22,16 @@ public:
     // that open, in their order of arrival. After a cancel or an error no further round is sent.
     reply_list exchange(const composer& compose) noexcept;
 
-    // Cuts the wait of a running round short, from any thread. Before and between the rounds it
-    // does nothing, so that a job that was started is also sent.
+    // Cuts the wait of a running round short and sends no further round, from any thread. Before
+    // the first round it does nothing, so that a job that was started is also sent.
     void cancel() noexcept;
 
 private:
-    enum class state { idle, running, ended };
+    // `between` follows each round, until the next one is sent.
+    enum class state { idle, running, between, ended };
     class network;
 
     reply_list run_round(const composer& compose);
-    bool leave_running(state next) noexcept;
 
     const std::chrono::milliseconds timeout_;
     const std::unique_ptr<network> network_;
