@@ -300,8 +300,9 @@ Json::Value ai_result(byte_view result) {
 constexpr field message_fields[] = {text(4, 500, "RetMsgInfo")};
 constexpr layout RetMsgTestRecord{504, message_fields};
 
+// The record goes whenever the key has a value; one that is no text leaves the message empty.
 test_record message_record(json::view parameters) {
-    const bool given = parameters["RetMsgInfo"].reads_as_text();
+    const bool given = parameters["RetMsgInfo"].present();
     return given ? filled<RetMsgTestRecord>(parameters) : byte_buffer();
 }
 

@@ -130,6 +130,8 @@ TEST_F(RemoteTest, SendsEveryTypesRecordAndTimeOut) {
         expect_fields(type, 10000, wire(20), "0 u32 HddBitmap; 4 u32 ChBitmap");
     }
     expect_fields(321, 30000, wire(504), "4 t500 RetMsgInfo", R"({"RetMsgInfo": ""})");
+    expect_request(321, R"({"RetMsgInfo": {"text": "x"}})", 30000, wire(504));
+    expect_request(321, R"({"RetMsgInfo": null})", 30000, wire(0));
     for (const uint32_t type : {329, 330}) {
         expect_fields(type, 10000, wire(48).u32(0, 48),
                       "4 u32 ChannelMask; 16 u32 ChannelMask_EX[8]");

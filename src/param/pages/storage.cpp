@@ -31,9 +31,10 @@ protected:
         return list_page::JsonToRecords(call, elements, records);
     }
 
-    // Without its element, the main record goes back as it came.
+    // Without its element, the main record goes back as it came, size word included.
     void JsonToMain(json::view element, mutable_bytes main) const {
-        if (element.is_object()) main_.apply(element, main);
+        if (!element.is_object()) return;
+        main_.apply(element, main);
         put_size_word(main);
     }
 

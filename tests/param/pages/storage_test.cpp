@@ -75,6 +75,31 @@ TEST_F(Storage, AbsentKeysWriteZeroButForTheEncoderType) {
         wire(kept.records[0]).fill(8, 4).u8(109, 0).u8(111, 0).matches(set.records[0].content()));
 }
 
+// Older firmware may give a main record a size word of its own. A set that changes nothing of that
+// record sends it back as the device gave it; one that changes it sends the record's size.
+TEST_F(Storage, WithoutItsElementTheMainRecordGoesBackAsTheDeviceGaveIt) {
+    const record_table disks(912, "4 u8 OverWrite; 7 u8 ESataRecEnable");
+    const struct {
+        uint32_t code;
+        const record_table& main;
+        size_t record_size;
+    } pages[] = {{519, kRecConfig.main, 116}, {805, kCloud.main, 164}, {503, disks, 48}};
+    for (const auto& [code, main, record_size] : pages) {
+        SCOPED_TRACE(code);
+        const wire given = main.sample(2).u32(0, main.sample(2).size() / 2);
+        settings[code] = {given, {wire(record_size).u32(0, record_size)}};
+        query(code);
+        // The disk page takes its switches from element 0, whatever "curCh" says.
+        for (const char* data : {"[]", "[7]", code == 503 ? "[]" : R"([{"curCh": 1}, 7])"}) {
+            ASSERT_EQ(set(code, parsed(data)), 0) << data;
+            EXPECT_TRUE(given.matches(take_one(code).main->content())) << data;
+        }
+        ASSERT_EQ(set(code, parsed("[{}]")), 0);
+        const wire cleared = main.overlay(given, wire(given.size())).u32(0, given.size());
+        EXPECT_TRUE(cleared.matches(take_one(code).main->content()));
+    }
+}
+
 TEST_F(Storage, DisksAreAnsweredAndOnlyTwoSwitchesSent) {
     const record_table main(912, R"(4 u8 OverWrite; 5 u8 ro RecordState; 7 u8 ESataRecEnable
         528 t16 ro OverWriteList[24])");
