@@ -261,6 +261,8 @@ TEST_F(Ability, OfAJsonDeviceComesFromItsCapabilityMessage) {
         {R"({"support_playback_new_rec_file_download": 1})", {"new record download"}},
         {R"({"support_ai_pic_report": true})", {"human face alarm"}},
         {R"({"device_preview_AI_item": 0})", {"human face alarm"}},
+        {R"({"device_preview_AI_item": ""})", {"human face alarm"}},
+        {R"({"device_preview_AI_item": {}})", {}},
         {R"({"device_preview_AI_item": ["face"]})", {"human face alarm"}},
         {R"({"device_preview_AI_item": [], "support_ai_pic_report": false})", {}},
     };

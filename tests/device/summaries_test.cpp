@@ -478,6 +478,30 @@ TEST_F(Story, OfARecorder) {
     }
 }
 
+TEST_F(Story, OfADigitalRecorder) {
+    log_in(device_info(4, 2).u32(416, 1 << 18), 101);
+    device->send_message(610, wire(2220).u8(36, 1));
+    device->send_message(191, wire(36).u32(0, 2).u32(4, 1).time(8, 2024, 3, 7, 9, 5, 0));
+    device->send_message(212, wire(32).u32(0, 2).u8(16, 1));
+    device->send_message(191, wire(36).u32(0, 1).u32(4, 0));
+    expect_story({{online({true, true}), online_ex({1, 1}), "MsgDevAllStatusReq"},
+                  alarm_summaries(first_summary("[{}, {}]")),
+                  {"MsgMotionAlarm " + styled(R"({"Channel": 2, "Status": 1,
+                       "AlarmTime": "2024-03-07-09-05-00", "ProtocolType": 0, "Abilities": 0,
+                       "AbilitiesEx": 0, "AlarmType": 0, "IPCDevTypeFlag": 0,
+                       "MsgValidFlagIPCWeb": 0})")},
+                  alarm_summaries(R"([null, {"motion": 1}])"),
+                  {"MsgRecordStatusReport " + styled(R"({"Type": 2,
+                       "AlarmTime": "0000-00-00-00-00-00", "ChannelNum": 0, "RecordStatus": 1,
+                       "AllChanRecState": 0})")},
+                  alarm_summaries(R"([{"motion": 2}, null])"),
+                  // While the motion records, the alarm's own end is not the end.
+                  {"MsgMotionAlarm " + styled(R"({"Channel": 1, "Status": 0,
+                       "AlarmTime": "0000-00-00-00-00-00", "ProtocolType": 0, "Abilities": 0,
+                       "AbilitiesEx": 0, "AlarmType": 0, "IPCDevTypeFlag": 0,
+                       "MsgValidFlagIPCWeb": 0})")}});
+}
+
 TEST_F(Story, OfAJsonDevice) {
     log_in(device_info(3, 3), 152);
     device->send_message(65501, kChannelList);
