@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/network.h"
 
@@ -278,26 +279,17 @@ void private_lan::reply(const lan_request& request, const std::string& datagram)
 }
 
 void private_lan::wait_until_closed(const lan_request& request) {
-    const udp::endpoint job(address_on(request.link, kHostEnd, request.ipv6), request.port);
-    udp::socket probe(sockets_->io, job.protocol());
-    probe.bind({address_on(request.link, kDeviceEnd, request.ipv6), 0});
-    probe.connect(job);
-    // The job drops what it cannot read. Once its socket is gone, the answer is a refusal.
-    const auto refused = [](const boost::system::error_code& error) {
-        return error == asio::error::connection_refused || error == asio::error::connection_reset;
-    };
+    // The job's socket shares its port only with sockets that ask to, so a plain bind to that port
+    // succeeds once the socket is gone. Refusals from a closed port would say the same, but not
+    // every system reports them to a UDP socket.
+    const udp::endpoint port(request.ipv6 ? udp::v6() : udp::v4(), request.port);
     for (int tries = 0; tries < 30000; ++tries) {
+        udp::socket probe(sockets_->io, port.protocol());
+        if (request.ipv6) probe.set_option(asio::ip::v6_only(true));
         boost::system::error_code error;
-        probe.send(asio::buffer("?", 1), 0, error);
-        if (refused(error)) return;
-        char byte = 0;
-        probe.async_receive(asio::buffer(&byte, 1),
-                            [&](const auto& received, size_t) { error = received; });
-        sockets_->io.restart();
-        sockets_->io.run_for(std::chrono::milliseconds(1));
-        probe.cancel();
-        sockets_->io.run();
-        if (refused(error)) return;
+        if (!probe.bind(port, error)) return;
+        if (error != asio::error::address_in_use) throw boost::system::system_error(error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     throw std::runtime_error("the job's socket stayed open");
 }
