@@ -53,8 +53,8 @@ constexpr bool is_printable(char c) noexcept {
     return c >= ' ' && c <= '~';
 }
 
-// Takes white space, a sign and digits off the front, as "%d" does; nothing without a digit. A
-// number beyond 32 bits is held at the limit.
+// Takes white space, a sign and digits off the front, as "%d" does; nothing without a digit. Its
+// magnitude is held at INT32_MAX, so that a negative number goes no lower than -INT32_MAX.
 std::optional<int32_t> take_integer(std::string_view& text) noexcept;
 
 // The four bytes of "a.b.c.d" in network order.
