@@ -1,11 +1,10 @@
+#include "platform/qxnet_recordings.h"
 #include "platform/qxnet_remote_test.h"
 #include "qxnet/recorder.h"
 
 using namespace standin;
 
 namespace {
-
-constexpr uint16_t kDeleteThumbnails = 426;
 
 request& with_data(request&& made, const qx::RemoteTestRequest* test) {
     return test ? made.target(test->data, test->size) : made;
@@ -15,7 +14,7 @@ request& with_data(request&& made, const qx::RemoteTestRequest* test) {
 void post_result(uint64_t handle, const call& made, const qx::RemoteTestRequest& test) {
     if (!test.on_result) return;
     const auto sent = made.targets.find(offsetof(qx::RemoteTestRequest, data));
-    const bool echoes = test.type == kDeleteThumbnails && sent != made.targets.end();
+    const bool echoes = test.type == qx::kDeleteThumbnails && sent != made.targets.end();
     net().post(handle, [test, data = echoes ? sent->second : bytes(4)] {
         test.on_result(test.type, data.data(), static_cast<uint32_t>(data.size()), test.user);
     });
