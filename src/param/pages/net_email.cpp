@@ -3,7 +3,6 @@
 namespace qx {
 namespace {
 
-// clang-format off
 constexpr field email_fields[] = {
     text(4, 36, "SMTP"),
     text(40, 36, "SendEmail"),
@@ -17,7 +16,6 @@ constexpr field email_fields[] = {
     u8(226, "intervaltime"),
     text(228, 36, "username"),
 };
-// clang-format on
 constexpr layout email_layout{264, email_fields};
 
 constexpr field new_email_fields[] = {
