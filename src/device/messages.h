@@ -33,7 +33,8 @@ enum : uint16_t {
 
 void handle_device_message(device_connection& connection, uint16_t code, byte_view payload);
 
-// kMsgJsonAbilities, kMsgJsonChannels and kMsgJsonAlarms, which yield summaries only.
+// kMsgJsonAbilities, kMsgJsonChannels and kMsgJsonAlarms, which the message callback never gets as
+// they are: the first two only fill the tables, and the alarms yield summaries.
 void handle_json_message(device_connection& connection, uint16_t code, std::string_view text);
 
 }  // namespace qx

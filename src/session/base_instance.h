@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 
 #include "common/gate.h"
 #include "common/log.h"

@@ -1,6 +1,7 @@
 #include "session/local_file.h"
 
 #include "common/calendar.h"
+#include "common/json.h"
 #include "common/result.h"
 #include "common/text.h"
 #include "session/port_handle.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
-#include "common/json.h"
 #include "platform/qxplay_file.h"
 #include "qx_sdk_wrapper.h"
 

@@ -205,7 +205,8 @@ private:
     bool reverse_ = false;
     synchronized<known_recordings> known_;
     net_handle query_{entrance(), [this](uint64_t& query) { stop_query(query); }};
-    net_handle pictures_{entrance(), [](uint64_t& word) { QXNetStopGetPlaybackThumbnails(&word); }};
+    net_handle pictures_{entrance(),
+                         [](uint64_t& pictures) { QXNetStopGetPlaybackThumbnails(&pictures); }};
     net_handle deletion_{entrance(), [this](uint64_t& deletion) { stop_deletion(deletion); }};
 };
 
