@@ -14,10 +14,11 @@
  *           qx_buffer_too_small, and writes nothing, unless the text and its terminator fit.
  * Records   A NULL record gives qx_failed, or NULL from a start. The library keeps nothing of a
  *           record or text after the call but callbacks and user values.
- * Threads   Any thread may call any function. Callbacks come on threads of QXNet and QXPlay, and
- *           what they are given lives until they return. A stop waits for the callbacks that are
- *           running, so do not call it while holding a lock that one of them takes, and do not let
- *           two callbacks stop each other. docs/threads.md lists the other calls that wait.
+ * Threads   Any thread may call any function. Callbacks come on threads of QXNet and QXPlay, or of
+ *           a LAN job, and what they are given lives until they return. A stop waits for the
+ *           callbacks that are running, so do not call it while holding a lock that one of them
+ *           takes, and do not let two callbacks stop each other. docs/threads.md lists the other
+ *           calls that wait.
  */
 #ifndef QX_SDK_WRAPPER_H
 #define QX_SDK_WRAPPER_H
