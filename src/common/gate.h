@@ -85,6 +85,17 @@ public:
         if (first) guarded(teardown);
     }
 
+    // Waits until nobody is inside or `excused` holds, which `wake` makes the waiter test again.
+    template <class Excused>
+    void wait_until_empty_or(Excused&& excused) noexcept {
+        std::unique_lock lock(count_lock_);
+        emptied_.wait(lock, [&] { return inside_ == 0 || excused(); });
+    }
+    void wake() noexcept {
+        const std::lock_guard lock(count_lock_);
+        emptied_.notify_all();
+    }
+
     // For a call that waits for the object's callbacks: those may be waiting for the turn that this
     // thread holds when the application has called back in from a delivery.
     template <class Wait>

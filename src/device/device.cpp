@@ -66,6 +66,12 @@ std::shared_ptr<device_connection> device::device_logout_clear_instance() noexce
     const bool waits_for_login = ending->is_open() || !from_own_callback;
     running_logout logout{ending.get(), caller, logouts_};
     logouts_ = &logout;
+    // A failed start made inside a callback that this logout waits for would wait for this one.
+    for (failed_start* start = failed_starts_; start; start = start->next) {
+        if (!caller.enters(start->entrance)) continue;
+        start->taken = true;
+        start->entrance.wake();
+    }
 
     device_clear_sessions(lock, *ending);
     lock.unlock();
@@ -117,6 +123,32 @@ bool device::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch
     if (logs_out) session->fall_silent();
     sessions_.emplace(session.get(), session);
     return true;
+}
+
+bool device::await_failed_start(const std::shared_ptr<base_instance>& session) noexcept {
+    gate& entrance = session->entrance();
+    entrance.shut();
+    const auto logout_inside = [&] {
+        return any_logout(
+            [&](const running_logout& logout) { return logout.caller.enters(entrance); });
+    };
+    failed_start waiting{entrance};
+    std::unique_lock lock(sessions_lock_);
+    waiting.taken = logout_inside();
+    waiting.next = std::exchange(failed_starts_, &waiting);
+    lock.unlock();
+
+    entrance.wait_until_empty_or([&] { return waiting.taken.load(); });
+
+    lock.lock();
+    failed_start** link = &failed_starts_;
+    while (*link != &waiting) link = &(*link)->next;
+    *link = waiting.next;
+    // Like a session admitted during such a logout, it is left to the logout, which is still to
+    // empty the set. Once that has ended, nobody waits for this thread any more.
+    if (!waiting.taken || !logout_inside()) return false;
+    session->fall_silent();
+    return guarded<bool>(false, [&] { return sessions_.emplace(session.get(), session).second; });
 }
 
 void device::dismiss(const base_instance& session) noexcept {

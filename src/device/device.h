@@ -32,6 +32,10 @@ public:
     uint64_t logout_epoch() const noexcept { return epoch_; }
     bool admit(const std::shared_ptr<base_instance>& session, uint64_t epoch);
     void dismiss(const base_instance& session) noexcept;
+    // For a start that failed: returns once no callback of the session runs, false, or once a
+    // logout from one of them has taken the session, true. That logout then ends it; the callback
+    // may run on, as one that logs out always may.
+    bool await_failed_start(const std::shared_ptr<base_instance>& session) noexcept;
     bool holds(const base_instance& session);
 
     record_cache_table& record_caches() { return *record_caches_; }
@@ -56,6 +60,13 @@ private:
         running_logout* next;
     };
 
+    // A failed start that waits for its session's callbacks; on its thread's stack.
+    struct failed_start {
+        gate& entrance;
+        std::atomic<bool> taken{false};
+        failed_start* next;
+    };
+
     template <class Test>
     bool any_logout(Test test) const noexcept;
     bool replace_connection(const device_connection& ended,
@@ -69,6 +80,7 @@ private:
     std::mutex sessions_lock_;  // guards this block; never held while a session is stopped
     device_session_map sessions_;
     running_logout* logouts_ = nullptr;
+    failed_start* failed_starts_ = nullptr;
     std::atomic<uint64_t> epoch_{0};
     std::condition_variable logout_ended_;
 

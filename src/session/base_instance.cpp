@@ -77,6 +77,13 @@ void base_instance::end() noexcept {
     });
 }
 
+void base_instance::end_failed_start(const std::shared_ptr<base_instance>& session) noexcept {
+    // Its callbacks may already be running, and one of them may log the device out, which then
+    // waits for the callback that made this start.
+    if (session->owner_ && session->owner_->await_failed_start(session)) return;
+    session->end();
+}
+
 bool base_instance::join_group(const base_instance& group) noexcept {
     const base_instance* holder = nullptr;
     return ended_by_.compare_exchange_strong(holder, &group) || holder == &group;

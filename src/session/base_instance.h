@@ -128,6 +128,8 @@ protected:
 
 private:
     session_handle publish();
+    // Ends a session whose start failed, unless a logout from its own callback has taken it.
+    static void end_failed_start(const std::shared_ptr<base_instance>& session) noexcept;
 
     const char* const name_;
     const std::shared_ptr<device> owner_;
@@ -145,7 +147,7 @@ template <class Kind, class... Args>
 session_handle start_session(const std::shared_ptr<Kind>& session, Args&&... args) {
     session_handle handle = nullptr;
     const at_exit clean_up([&] {
-        if (!handle) session->end();
+        if (!handle) base_instance::end_failed_start(session);
     });
     if (session->start(std::forward<Args>(args)...) == qx_success) {
         handle = static_cast<base_instance&>(*session).publish();

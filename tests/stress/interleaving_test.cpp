@@ -75,9 +75,6 @@ struct listener {
     const session_kind* const kind = nullptr;
 
     std::atomic<bool> started{false};
-    // A start that fails waits for the session's callbacks, so while it runs inside a callback of
-    // this device, those of the session must not log the device out, which waits for that one.
-    std::atomic<bool> started_by_a_device_callback{false};
     std::atomic<session_handle> handle{nullptr};
     std::atomic<uint32_t> index{0};  // of the last recording that it was told of
     std::atomic<bool> offered_to_a_group{false};
@@ -352,7 +349,6 @@ constexpr const session_kind& kGroup = std::end(kKinds)[-1];
 bool start(const session_kind& kind, site& device) {
     listener* session = now->add(kind.plays_as, kind.needs_device ? &device : nullptr, &kind);
     if (!session) return false;
-    session->started_by_a_device_callback = caller && session->device && caller->device == &device;
     session->handle = kind.start(*session);
     session->over = !session->handle && !session->ends_itself;
     session->started = true;
@@ -412,12 +408,9 @@ listener* any_session() {
 // For an act that may wait for callbacks; `subject` is null unless all such acts on it may overlap.
 void waiting(const void* subject, const std::function<void()>& act) {
     if (!caller) return act();
-    // A start that fails waits too, so until it has returned its callbacks keep to their device,
-    // and leave even that alone when the start comes from one of its callbacks.
+    // A start that fails waits too, so until it has returned its callbacks keep to their device.
     const bool may_be_awaited = caller->kind && !caller->started;
-    const bool keeps_to_itself = may_be_awaited && (caller->started_by_a_device_callback ||
-                                                    !subject || subject != caller->device);
-    if (nested || keeps_to_itself) return;
+    if (nested || (may_be_awaited && (!subject || subject != caller->device))) return;
     now->room.wait_for(subject, act);
 }
 
