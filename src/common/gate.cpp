@@ -44,8 +44,7 @@ bool gate::trail::enters_family(const void* family) const noexcept {
 }
 
 void gate::wait_until_empty() noexcept {
-    std::unique_lock lock(count_lock_);
-    emptied_.wait(lock, [&] { return inside_ == 0; });
+    wait_until_empty_or([] { return false; });
 }
 
 void gate::take_turn() noexcept {

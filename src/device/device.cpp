@@ -7,6 +7,18 @@
 
 namespace qx {
 
+namespace {
+
+// Takes a node of a list that lies on the threads' stacks out of it.
+template <class Node>
+void unlink(Node*& first, const Node& node) noexcept {
+    Node** link = &first;
+    while (*link != &node) link = &(*link)->next;
+    *link = node.next;
+}
+
+}  // namespace
+
 device& device::create() {
     const auto created = std::make_shared<device>();
     *created->connection_.lock() = std::make_shared<device_connection>();
@@ -50,6 +62,10 @@ bool device::any_logout(Test test) const noexcept {
     return false;
 }
 
+bool device::logs_out_inside(const gate& entrance) const noexcept {
+    return any_logout([&](const running_logout& logout) { return logout.caller.enters(entrance); });
+}
+
 // A logout returns after those that other threads have begun, but not from a callback of the device
 // or of its sessions: they may be waiting for it.
 std::shared_ptr<device_connection> device::device_logout_clear_instance() noexcept {
@@ -80,9 +96,7 @@ std::shared_ptr<device_connection> device::device_logout_clear_instance() noexce
     lock.lock();
     device_clear_sessions(lock, *ending);  // See `admit`.
 
-    running_logout** link = &logouts_;
-    while (*link != &logout) link = &(*link)->next;
-    *link = logout.next;
+    unlink(logouts_, logout);
     ++epoch_;
     logout_ended_.notify_all();
     return ending;
@@ -117,8 +131,7 @@ bool device::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch
     const std::lock_guard lock(sessions_lock_);
     // A refused start waits for its session's callbacks. If one of them is logging out, and so may
     // be waiting for the callback that makes the start, the session is left to that logout.
-    const bool logs_out = any_logout(
-        [&](const running_logout& logout) { return logout.caller.enters(session->entrance()); });
+    const bool logs_out = logs_out_inside(session->entrance());
     if (!logs_out && (logouts_ || epoch_ != epoch)) return false;
     if (logs_out) session->fall_silent();
     sessions_.emplace(session.get(), session);
@@ -128,25 +141,19 @@ bool device::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch
 bool device::await_failed_start(const std::shared_ptr<base_instance>& session) noexcept {
     gate& entrance = session->entrance();
     entrance.shut();
-    const auto logout_inside = [&] {
-        return any_logout(
-            [&](const running_logout& logout) { return logout.caller.enters(entrance); });
-    };
     failed_start waiting{entrance};
     std::unique_lock lock(sessions_lock_);
-    waiting.taken = logout_inside();
+    waiting.taken = logs_out_inside(entrance);
     waiting.next = std::exchange(failed_starts_, &waiting);
     lock.unlock();
 
     entrance.wait_until_empty_or([&] { return waiting.taken.load(); });
 
     lock.lock();
-    failed_start** link = &failed_starts_;
-    while (*link != &waiting) link = &(*link)->next;
-    *link = waiting.next;
+    unlink(failed_starts_, waiting);
     // Like a session admitted during such a logout, it is left to the logout, which is still to
     // empty the set. Once that has ended, nobody waits for this thread any more.
-    if (!waiting.taken || !logout_inside()) return false;
+    if (!waiting.taken || !logs_out_inside(entrance)) return false;
     session->fall_silent();
     return guarded<bool>(false, [&] { return sessions_.emplace(session.get(), session).second; });
 }

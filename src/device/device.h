@@ -69,6 +69,8 @@ private:
 
     template <class Test>
     bool any_logout(Test test) const noexcept;
+    // A logout from a callback that passes this gate.
+    bool logs_out_inside(const gate& entrance) const noexcept;
     bool replace_connection(const device_connection& ended,
                             const std::shared_ptr<device_connection>& next);
     void device_clear_sessions(std::unique_lock<std::mutex>& lock,
