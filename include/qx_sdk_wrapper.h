@@ -94,7 +94,8 @@ typedef struct sdk_wrapper_init_record {
 
 /*
  * Starts QXNet and QXPlay, applies the configuration and opens "QXWrapper.txt" in the directory of
- * the path that the log_path line of "QXNet.ini", beside the host executable, names.
+ * the path that the log_path line of "QXNet.ini", beside the host executable, names. Without that
+ * line there is no such file; the log callback gets every line either way.
  *
  * json may be NULL, and every key is optional:
  *   "max hardware decode num"   number
