@@ -16,7 +16,8 @@ typedef struct event {
     CONDITION_VARIABLE changed;
     bool set;
 } event;
-#define EVENT_INIT {SRWLOCK_INIT, CONDITION_VARIABLE_INIT, false}
+#define EVENT_INIT \
+    { SRWLOCK_INIT, CONDITION_VARIABLE_INIT, false }
 
 static inline void event_set(event* e) {
     AcquireSRWLockExclusive(&e->lock);
@@ -46,7 +47,8 @@ typedef struct event {
     pthread_cond_t changed;
     bool set;
 } event;
-#define EVENT_INIT {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false}
+#define EVENT_INIT \
+    { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false }
 
 static inline void event_set(event* e) {
     pthread_mutex_lock(&e->lock);
