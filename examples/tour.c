@@ -2,13 +2,13 @@
  * A tour of QXSDKWrapper, against the simulated recorder of the stand-ins.
  * Its one argument names a folder, with forward slashes, for the files that it writes and removes.
  */
-#include <signal.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "event.h"
 #include "qx_sdk_wrapper.h"
-#include "sleep.h"
 
 static void require(bool succeeded, const char* step) {
     if (succeeded) return;
@@ -16,12 +16,9 @@ static void require(bool succeeded, const char* step) {
     exit(EXIT_FAILURE);
 }
 
-/* Set to 1 by a callback. C99 has no threads; an application would use its own events. */
-typedef volatile sig_atomic_t flag;
-
-static void wait_for(const flag* done, const char* step) {
-    for (int waited_ms = 0; !*done && waited_ms < 10000; waited_ms += 10) sleep_ms(10);
-    require(*done, step);
+/* Callbacks come on the library's threads; the tour waits for them with events. */
+static void wait_for(event* done, const char* step) {
+    require(event_wait(done, 10), step);
 }
 
 /* Prints a JSON text on one line. */
@@ -35,14 +32,14 @@ static void show(const char* label, const char* json) {
     printf("%s: %s%s\n", label, line, *json ? "..." : "");
 }
 
-static flag searched;
+static event searched = EVENT_INIT;
 
 static void on_found_device(const char* json, void* user) {
     (void)user;
     if (json) {
         show("found", json);
     } else {
-        searched = 1;
+        event_set(&searched);
     }
 }
 
@@ -51,20 +48,20 @@ static void find_devices(void) {
     wait_for(&searched, "finish the search");
 }
 
-static flag logged_in;
-static flag alarmed;
+static event logged_in = EVENT_INIT;
+static event alarmed = EVENT_INIT;
 
 static void on_status(const char* json, void* user) {
     (void)user;
     show("status", json);
-    if (strstr(json, "\"success\"")) logged_in = 1;
+    if (strstr(json, "\"success\"")) event_set(&logged_in);
 }
 
 static void on_message(const char* name, const char* json, void* user) {
     (void)user;
     if (strcmp(name, "MsgAlarmIntManage") != 0) return;
     show("alarm", json);
-    alarmed = 1;
+    event_set(&alarmed);
 }
 
 static void log_in(device_handle device) {
@@ -109,31 +106,44 @@ static void rename_channel(device_handle device) {
     printf("channel 0 is now called %.*s\n", (int)strcspn(name, "\""), name);
 }
 
-static flag showing;
+static event showing = EVENT_INIT;
+static event played_a_second = EVENT_INIT;
 
 static void on_preview_status(const char* json, void* user) {
     (void)user;
     show("preview", json);
-    if (strstr(json, "\"render picture\"")) showing = 1;
+    if (strstr(json, "\"render picture\"")) event_set(&showing);
+}
+
+/* Sees each frame before QXPlay does; it must not call the library. */
+static int32_t on_frame(const void* data, uint32_t length, void* user) {
+    (void)data;
+    (void)length;
+    static atomic_int frames;
+    if (atomic_fetch_add(&frames, 1) + 1 == 25) event_set(user);
+    return 1; /* lets the frame through */
 }
 
 static void preview_a_channel(device_handle device) {
     /* An application would name a window too. */
-    const preview_start_record start = {
-        .device = device, .json = "{\"channel\": 0}", .on_json = on_preview_status};
+    const preview_start_record start = {.device = device,
+                                        .json = "{\"channel\": 0}",
+                                        .on_json = on_preview_status,
+                                        .user = &played_a_second,
+                                        .on_raw_frame = on_frame};
     session_handle preview = qx_start_preview(&start);
     require(preview != NULL, "start the preview");
     wait_for(&showing, "show a picture");
+    wait_for(&played_a_second, "play 25 frames");
 
-    sleep_ms(1000);
     char rates[64];
     require(qx_get_stream_info(preview, rates, sizeof rates) == qx_success, "read the frame rate");
     show("stream", rates);
     require(qx_stop_preview(preview) == qx_success, "stop the preview");
 }
 
-static flag listed;
-static flag downloaded;
+static event listed = EVENT_INIT;
+static event downloaded = EVENT_INIT;
 
 static void on_recording(const char* json, void* last_index) {
     if (json) {
@@ -141,14 +151,14 @@ static void on_recording(const char* json, void* last_index) {
         const char* member = strstr(json, "\"index\" : ");
         if (member) *(unsigned long*)last_index = strtoul(strchr(member, ':') + 1, NULL, 10);
     } else {
-        listed = 1;
+        event_set(&listed);
     }
 }
 
 static void on_download(const char* json, void* user) {
     (void)user;
     show("download", json);
-    if (strstr(json, "\"download ok\"")) downloaded = 1;
+    if (strstr(json, "\"download ok\"")) event_set(&downloaded);
 }
 
 static void download_a_recording(device_handle device, const char* folder) {

@@ -8,10 +8,15 @@
  * JSON in   One UTF-8 JSON value. A NULL text, one that does not parse and one nested 1000 deep
  *           give qx_parse_json_error. An absent key reads as 0, false or "". Numbers and booleans
  *           convert into each other and a number read as text gives its digits; a value of any
- *           other wrong type reads as absent. Integers keep their low bits. Words are compared
- *           exactly, case and blanks included.
- * JSON out  Members stand in byte order of their keys. A function that fills a buffer gives
- *           qx_buffer_too_small, and writes nothing, unless the text and its terminator fit.
+ *           other wrong type reads as absent, so a text where a number is wanted, "3" too, reads
+ *           as 0. Integers keep their low bits. Words are compared exactly, case and blanks
+ *           included.
+ * JSON out  Members stand in byte order of their keys, but for the stream-info texts, which are
+ *           written as shown there. A function that fills a buffer gives qx_buffer_too_small, and
+ *           writes nothing, unless the text and its terminator fit; what a NULL buffer gives is
+ *           said at each.
+ * Words     Misspelt words, such as "preivew closed", "new reocrd type" and qx_set_fishsye_mode,
+ *           are the devices' and existing callers' own, and are kept as they are on purpose.
  * Records   A NULL record gives qx_failed, or NULL from a start. The library keeps nothing of a
  *           record or text after the call but callbacks and user values.
  * Threads   Any thread may call any function. Callbacks come on threads of QXNet and QXPlay, or of
@@ -89,7 +94,8 @@ typedef struct sdk_wrapper_init_record {
 
 /*
  * Starts QXNet and QXPlay, applies the configuration and opens "QXWrapper.txt" in the directory of
- * the path that the log_path line of "QXNet.ini", beside the host executable, names.
+ * the path that the log_path line of "QXNet.ini", beside the host executable, names. Without that
+ * line there is no such file; the log callback gets every line either way.
  *
  * json may be NULL, and every key is optional:
  *   "max hardware decode num"   number
@@ -223,7 +229,11 @@ QX_API int32_t qx_device_login_ex(const device_login_param* param);
  */
 QX_API int32_t qx_device_logout(device_handle handle);
 
-/* What the device said of itself at its last login, such as "DeviceName"; 8 KiB hold it. */
+/*
+ * What the device said of itself at its last login, such as "DeviceName" and its channel count,
+ * "ChannelNum"; 8 KiB hold it. Before a login has succeeded it succeeds with every member 0 or "".
+ * A NULL buffer gives qx_buffer_too_small.
+ */
 QX_API int32_t qx_get_login_rsp(device_handle handle, char* buffer, int32_t size);
 
 /* The value; 0 before a login has succeeded, -1 for a NULL device. */
@@ -550,7 +560,7 @@ typedef struct file_time_v1_record {
  * {"begin time", "end time"} as UTC texts and {"begin time millisecond", "end time millisecond"};
  * 256 bytes hold them. A file that does not open gives qx_file_not_found, qx_file_access_error,
  * qx_need_input_password, qx_hk_mp4_file, qx_unknown_mp4_file or qx_unknown_error, and a NULL path
- * qx_invalid_argument.
+ * qx_invalid_argument. A NULL buffer gives qx_buffer_too_small once the file has opened.
  */
 QX_API int32_t qx_get_file_time(const char* path, char* buffer, int32_t size);
 QX_API int32_t qx_get_file_time_v1(const file_time_v1_record* record);
@@ -591,13 +601,17 @@ QX_API int32_t qx_capture_picture_to_buf(session_handle session,
                                          const capture_buffer_record* record);
 
 /*
- * {"frame rate", "bit rate"} of the frames as decoded, or as received; 64 bytes hold it. A NULL
- * buffer or a size of 0 gives qx_failed.
+ * {"frame rate": 25, "bit rate": 200} of the frames as decoded, or as received, the bit rate in
+ * kbit/s; 64 bytes hold it. Its members stand in this order. A NULL buffer or a size of 0 gives
+ * qx_failed.
  */
 QX_API int32_t qx_get_stream_info(session_handle session, char* buffer, uint32_t size);
 QX_API int32_t qx_get_net_stream_info(session_handle session, char* buffer, uint32_t size);
 
-/* The played time as a UTC text of 20 bytes; qx_failed while there is none. */
+/*
+ * The played time as a UTC text of 20 bytes; qx_failed while there is none, and else
+ * qx_buffer_too_small for a NULL buffer.
+ */
 QX_API int32_t qx_get_current_time(session_handle session, char* buffer, int32_t size);
 /* The same in milliseconds since 1970; 0 for every failure. */
 QX_API uint64_t qx_get_current_time_millisecond(session_handle session);
@@ -665,9 +679,11 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
 
 /*
  * The days with recordings: {"time" ("2024-05"), "channel", "record type", "stream type"}.
- * "channel" is "all", empty for the same, or numbers from 0 to 255 between blanks.
+ * "channel" is a text here, where other functions take a number: "all", empty for the same, or
+ * numbers from 0 to 255 between blanks. A number reads as its digits.
  *
- * on_json gets {"day"} for each day, then NULL; or {"status": "no authority"} and nothing more.
+ * on_json gets {"day"} for each day, then NULL; or {"status": "no authority"} and nothing more. A
+ * search stopped before its list is over sends no NULL, as a stopped session sends nothing.
  */
 QX_API session_handle qx_search_record_by_month(device_handle handle, const char* json,
                                                 json_callback on_json, void* user);
@@ -680,12 +696,13 @@ QX_API session_handle qx_search_record_by_month(device_handle handle, const char
  *   "enable_smart_search"   bool, used only with "smart_region", up to 18 numbers
  *
  * on_json gets {"index", "time" ("begin - end"), "size", "type"} for each recording, then NULL; or
- * {"status": "no authority"} and nothing more. The details, which a device with the ability
- * "new record search" always gives, are "record id", "disk event id", "dst flag", "lock",
- * "new reocrd type", "new str record type" and, if asked for and known, "record type arr".
+ * {"status": "no authority"} and nothing more. As by month, a stopped search sends no NULL. The
+ * details, which a device with the ability "new record search" always gives, are "record id",
+ * "disk event id", "dst flag", "lock", "new reocrd type", "new str record type" and, if asked for
+ * and known, "record type arr".
  *
- * "index" names the recording to downloads and thumbnails, until the next search by day on its
- * channel starts or the device logs out.
+ * "index", an unsigned 32-bit number, names the recording to downloads and thumbnails, until the
+ * next search by day on its channel starts or the device logs out.
  */
 QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -717,6 +734,9 @@ QX_API int32_t qx_stop_download(session_handle session);
  *   by day     "begin time", "end time", "record type", "stream type", "count",
  *              "reverse callback" (bool: last first)
  *   by index   "index", an array of indexes from a search with details but no "record type arr"
+ *
+ * "index" in the details is the same unsigned 32-bit number: by index, the one that the application
+ * gave; by day, one of the session's own.
  *
  * on_json gets {"callback type", "detail info": [{"index", "time", "size", "type"}, ...]}: by day
  * first a "day search" of all recordings, with indexes of the session's own; then one
@@ -788,7 +808,8 @@ typedef void (*upgrade_callback)(const char* json, int32_t reserved, void* user)
 /*
  * Sends firmware: {"file name", "file type", "sleep time"}. The types are "normal", "61w", "kwd3"
  * and, for a recorder's cameras, "kesto ipc", "qx ipc" and "quorvane ipc". Those need "channel", a
- * text of numbers from 0 to 543 between blanks; "all" fails. An early stop aborts the transfer.
+ * text here, unlike elsewhere: numbers from 0 to 543 between blanks; "all" fails. An early stop
+ * aborts the transfer.
  */
 QX_API session_handle qx_start_upgrade(device_handle handle, const char* json,
                                        upgrade_callback on_status, void* user);
@@ -842,10 +863,12 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  *   1000  current values          900  a query that "data", a JSON text, describes
  *   1200  default values          1100, 1300  the camera page's search and cached list
  *   0 to 254  that channel
- * The answer is one line of JSON and a line feed. Waits for the device, and for any other call on
- * the same page. Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for a type that
- * the page lacks. Most queries for defaults, and the pages that answer a single object, do not tell
- * a missing right apart: they answer JSON.
+ * "data" is a text that holds JSON, such as "{}", never an object. The answer is one line of JSON
+ * and a line feed; that of the JSON page (429) is the device's reply as it came. Waits for the
+ * device, and for any other call on the same page. Gives qx_unknown_param_message, qx_no_right, or
+ * qx_failed, also for a type that the page lacks and before a login has succeeded. Most queries
+ * for defaults, and the pages that answer a single object, do not tell a missing right apart: they
+ * answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with more room.
  */
 QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, int32_t size);
 
@@ -854,6 +877,8 @@ QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buff
  *   2000  the whole page          0 to 254  that channel          800, 801  the first user
  * Send every key back: an absent one writes 0 or "", unless docs/parameters.md says otherwise. A
  * value of the wrong type, and an array element that is no object, leave their setting as it was.
+ * A list's elements go to the channels by position, not by "ch": element i to the i-th record of
+ * the page's last query.
  * What no key covers is sent as the page's last query of this login found it, a query for defaults
  * included; without one, the device is queried first.
  *
@@ -873,7 +898,8 @@ typedef void (*RemoteTestJsonCallback)(uint32_t type, const char* json, void* us
  * Has the device try out a setting; docs/parameters.md gives each type's keys and result. Unless
  * json does not parse, on_result (which may be NULL) and user replace the device's earlier pair,
  * also for the tests that still run. An unknown type is sent as an empty request, which has no
- * result. qx_failed: QXNet refused, or type 723 names a channel outside 0 to 255.
+ * result. qx_failed: QXNet refused, or type 723 names a channel outside 0 to 255. A result that
+ * arrives after the device's logout is dropped.
  */
 QX_API int32_t qx_remote_test(device_handle handle, uint32_t type, const char* json,
                               RemoteTestJsonCallback on_result, void* user);
