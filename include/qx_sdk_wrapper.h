@@ -842,12 +842,13 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  *   1000  current values          900  a query that "data", a JSON text, describes
  *   1200  default values          1100, 1300  the camera page's search and cached list
  *   0 to 254  that channel
- * The answer is one line of JSON and a line feed. Waits for the device, and for any other call on
- * the same page. Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for a type that
- * the page lacks. Most queries for defaults, and the pages that answer a single object, do not tell
- * a missing right apart: they answer JSON.
+ * The answer is one line of JSON and a line feed. Unlike the other buffers' sizes, this one is
+ * unsigned: any size that the answer and its terminator fit in will do. Waits for the device, and
+ * for any other call on the same page. Gives qx_unknown_param_message, qx_no_right, or qx_failed,
+ * also for a type that the page lacks. Most queries for defaults, and the pages that answer a
+ * single object, do not tell a missing right apart: they answer JSON.
  */
-QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, int32_t size);
+QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, uint32_t size);
 
 /*
  * Writes a page: json is {"message", "type"}, and data has the form of the query's answer.

@@ -120,7 +120,7 @@ ParamSetResult run_set(CParamBase& page, const param_call& call, int32_t type, c
 
 }  // namespace
 
-qx_error_code query_param(device& served, const char* json, char* buffer, int32_t size) {
+qx_error_code query_param(device& served, const char* json, char* buffer, uint32_t size) {
     return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
         const std::string answer = run_query(page, call, request);
         if (answer == kAnswerFailed) return qx_failed;
