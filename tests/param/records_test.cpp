@@ -34,6 +34,18 @@ TEST_F(Pages, RequestsAreCheckedBeforeAnythingIsSent) {
         EXPECT_EQ(qx_set_param(device->handle, R"({"message": 516, "type": 2000})", data), -1);
     }
     EXPECT_EQ(set(511, no_change), -1);
+
+    // Nor by their low 32 bits: page 516 and types 1000, 2000 and 0.
+    for (const auto& [query, set, result] :
+         {std::tuple(R"({"message": 4294967812, "type": 1000})",
+                     R"({"message": 4294967812, "type": 2000})", -11),
+          std::tuple(R"({"message": 516, "type": 4294968296})",
+                     R"({"message": 516, "type": 4294969296})", -1),
+          std::tuple(R"({"message": 516, "type": 4294967296})",
+                     R"({"message": 516, "type": 4294967296})", -1)}) {
+        EXPECT_EQ(qx_query_param(device->handle, query, buffer, sizeof buffer), result) << query;
+        EXPECT_EQ(qx_set_param(device->handle, set, "[]"), result) << set;
+    }
     EXPECT_THAT(take_calls(), IsEmpty());
 }
 
