@@ -65,7 +65,7 @@ public:
 protected:
     const char* query() {
         require(qx_query_param(device_.handle(), R"({"message": 516, "type": 1000})", text_.data(),
-                               static_cast<int32_t>(text_.size())) == qx_success,
+                               static_cast<uint32_t>(text_.size())) == qx_success,
                 "the query failed");
         return text_.data();
     }

@@ -83,7 +83,7 @@ static void log_in(device_handle device) {
 }
 
 /* Reads the first channel's on-screen display and returns where its name begins. */
-static const char* read_display(device_handle device, char* page, int32_t size) {
+static const char* read_display(device_handle device, char* page, uint32_t size) {
     const char* key = "\"ChnName\":\"";
     require(qx_query_param(device, "{\"message\": 573, \"type\": 0}", page, size) == qx_success,
             "read a page");

@@ -90,7 +90,7 @@ void device::send_message(uint16_t code, const block& payload) const {
 std::string device::query_page(uint32_t message, uint32_t type, std::string_view data) {
     static block buffer(4 << 20);
     const int32_t result = qx_query_param(handle_, page_request(message, type, data).data(),
-                                          buffer.data(), static_cast<int32_t>(buffer.size()));
+                                          buffer.data(), static_cast<uint32_t>(buffer.size()));
     return result == qx_success ? buffer.data() : "";
 }
 

@@ -9,7 +9,8 @@
  *           give qx_parse_json_error. An absent key reads as 0, false or "". Numbers and booleans
  *           convert into each other and a number read as text gives its digits; a value of any
  *           other wrong type reads as absent, so a text where a number is wanted, "3" too, reads
- *           as 0. Integers keep their low bits. Words are compared exactly, case and blanks
+ *           as 0. Integers keep their low bits, but a number checked against a range is read
+ *           whole, so a larger one is out of it. Words are compared exactly, case and blanks
  *           included.
  * JSON out  Members stand in byte order of their keys, but for the stream-info texts, which are
  *           written as shown there. A function that fills a buffer gives qx_buffer_too_small, and
@@ -864,13 +865,15 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  *   1200  default values          1100, 1300  the camera page's search and cached list
  *   0 to 254  that channel
  * "data" is a text that holds JSON, such as "{}", never an object. The answer is one line of JSON
- * and a line feed; that of the JSON page (429) is the device's reply as it came. Waits for the
- * device, and for any other call on the same page. Gives qx_unknown_param_message, qx_no_right, or
- * qx_failed, also for a type that the page lacks and before a login has succeeded. Most queries
- * for defaults, and the pages that answer a single object, do not tell a missing right apart: they
- * answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with more room.
+ * and a line feed; that of the JSON page (429) is the device's reply as it came. Unlike the other
+ * buffers' sizes, this one is unsigned: any size that the answer and its terminator fit in will do.
+ * Waits for the device, and for any other call on the same page. Gives qx_unknown_param_message,
+ * qx_no_right, or qx_failed, also for a type that the page lacks and before a login has succeeded.
+ * Most queries for defaults, and the pages that answer a single object, do not tell a missing right
+ * apart: they answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with
+ * more room.
  */
-QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, int32_t size);
+QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, uint32_t size);
 
 /*
  * Writes a page: json is {"message", "type"}, and data has the form of the query's answer.

@@ -15,10 +15,10 @@ int32_t fact_of(device_handle handle, uint8_t device_facts::*fact) {
 }
 
 bool test_term(device_handle handle, const char* json,
-               bool (*test)(device_connection&, std::string_view, uint32_t)) {
+               bool (*test)(device_connection&, std::string_view, int64_t)) {
     return ask_device(handle, false, [&](device& d) {
         const auto request = json::parse(json);
-        return test(*d.connection(), request["term"].text(), request["channel"].u32());
+        return test(*d.connection(), request["term"].text(), request["channel"].whole());
     });
 }
 

@@ -3,7 +3,7 @@
 
 using namespace qx;
 
-int32_t qx_query_param(device_handle handle, const char* json, char* buffer, int32_t size) {
+int32_t qx_query_param(device_handle handle, const char* json, char* buffer, uint32_t size) {
     return with_device(handle, [&](device& d) { return query_param(d, json, buffer, size); });
 }
 

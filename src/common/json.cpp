@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -90,6 +91,26 @@ uint64_t view::u64() const {
             return value_->asUInt64();
         case Json::realValue:
             return low_bits(value_->asDouble());
+        default:
+            return 0;
+    }
+}
+
+int64_t view::whole() const {
+    switch (value_->type()) {
+        case Json::intValue:
+            return value_->asInt64();
+        case Json::uintValue:
+            return static_cast<int64_t>(std::min<uint64_t>(value_->asUInt64(), INT64_MAX));
+        case Json::booleanValue:
+            return value_->asBool() ? 1 : 0;
+        case Json::realValue: {
+            const double number = value_->asDouble();
+            if (std::isnan(number)) return 0;
+            if (number >= 0x1p63) return INT64_MAX;
+            if (number <= -0x1p63) return INT64_MIN;
+            return static_cast<int64_t>(number);
+        }
         default:
             return 0;
     }

@@ -54,6 +54,9 @@ public:
     uint16_t u16() const { return static_cast<uint16_t>(u64()); }
     uint8_t u8() const { return static_cast<uint8_t>(u64()); }
     int32_t i32() const { return static_cast<int32_t>(u64()); }
+    // For a range check, which a larger number must not pass by its low bits: the number without
+    // its fraction, held at the ends of 64 bits.
+    int64_t whole() const;
     double real() const { return reads_as_number() ? value_->asDouble() : 0; }
     bool boolean() const { return real() != 0; }
     std::string text() const { return reads_as_text() ? value_->asString() : std::string(); }

@@ -46,7 +46,7 @@ qx_error_code play_open_result_map(int32_t open_result) noexcept {
     }
 }
 
-qx_error_code copy_out(std::string_view text, char* buffer, int32_t size) noexcept {
+qx_error_code copy_out(std::string_view text, char* buffer, int64_t size) noexcept {
     if (!buffer || text.empty() || std::cmp_greater_equal(text.size(), size)) {
         return qx_buffer_too_small;
     }

@@ -18,6 +18,7 @@ const char* log_word(qx_error_code code) noexcept;
 qx_error_code play_open_result_map(int32_t open_result) noexcept;
 
 // Copies a text with its terminator, or leaves the buffer alone when it is empty or does not fit.
-qx_error_code copy_out(std::string_view text, char* buffer, int32_t size) noexcept;
+// The size is wide enough for the exports' signed and unsigned 32-bit sizes alike.
+qx_error_code copy_out(std::string_view text, char* buffer, int64_t size) noexcept;
 
 }  // namespace qx

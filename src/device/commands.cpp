@@ -1,5 +1,7 @@
 #include "device/commands.h"
 
+#include <utility>
+
 #include "common/result.h"
 #include "common/text.h"
 #include "common/words.h"
@@ -52,10 +54,10 @@ ptz_control_record make_record(uint32_t action, uint32_t first = 0, uint32_t sec
 
 ptz_command set_cruise_command(json::view request) {
     ptz_control_record::cruise_presets presets{.fixed = 5, .speed = request["speed"].u8()};
-    const uint32_t count = request["preset count"].u32();
-    if (count > std::size(presets.numbers)) return {};
+    const int64_t count = request["preset count"].whole();
+    if (count < 0 || std::cmp_greater(count, std::size(presets.numbers))) return {};
     presets.count = static_cast<uint8_t>(count);
-    for (size_t i = 0; i < count; ++i) presets.numbers[i] = request["pps"][i].u8();
+    for (size_t i = 0; i < presets.count; ++i) presets.numbers[i] = request["pps"][i].u8();
 
     ptz_control_record record = make_record(1);
     record.cruise = presets;
@@ -100,9 +102,9 @@ qx_error_code send_ptz(device_connection& connection, const char* json, const ch
     if (!request) return log_error(connection.tag(), log_name, qx_parse_json_error);
 
     ptz_command command = read_command(request.root());
-    const int32_t channel = request["channel"].i32();
+    const int64_t channel = request["channel"].whole();
     const uint64_t handle = connection.connection_handle();
-    if (command.code == kUnknownCommand || channel < 0 || handle == 0) {
+    if (command.code == kUnknownCommand || channel < 0 || channel > INT32_MAX || handle == 0) {
         return log_error(connection.tag(), log_name, qx_parse_ptz_param_error);
     }
 

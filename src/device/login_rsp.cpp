@@ -1,5 +1,7 @@
 #include "device/login_rsp.h"
 
+#include <utility>
+
 #include "common/layout.h"
 #include "common/text.h"
 #include "common/words.h"
@@ -276,6 +278,10 @@ constexpr word<channel_mask> channel_authority[] = {
     {"ptz", {login_rsp_layout["PtzControlChannel"], login_rsp_layout["PtzControlChannel_Ex"]}},
 };
 
+bool is_channel(int64_t channel) {
+    return channel >= 0 && std::cmp_less(channel, kMaxChannels);
+}
+
 }  // namespace
 
 device_facts facts_of(const login_rsp_record& login_rsp) {
@@ -310,17 +316,18 @@ std::string login_rsp_to_json(device_connection& connection) {
     return json::styled(document);
 }
 
-bool device_has_ability(device_connection& connection, std::string_view term, uint32_t channel) {
+bool device_has_ability(device_connection& connection, std::string_view term, int64_t channel) {
     const auto rule = code_of(ability_terms, term);
-    if (!rule || channel >= kMaxChannels) return false;
+    if (!rule || !is_channel(channel)) return false;
     const auto state = connection.state();
-    return (state->reports_in_json() ? rule->by_json : rule->by_login_rsp)({*state, channel});
+    const subject asked(*state, static_cast<size_t>(channel));
+    return (state->reports_in_json() ? rule->by_json : rule->by_login_rsp)(asked);
 }
 
-bool device_has_authority(device_connection& connection, std::string_view term, uint32_t channel) {
+bool device_has_authority(device_connection& connection, std::string_view term, int64_t channel) {
     const auto bits = code_of(channel_authority, term);
-    if (!bits || channel >= kMaxChannels) return false;
-    return bits->has(connection.state()->login_rsp, channel);
+    if (!bits || !is_channel(channel)) return false;
+    return bits->has(connection.state()->login_rsp, static_cast<size_t>(channel));
 }
 
 }  // namespace qx

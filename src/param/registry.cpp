@@ -69,7 +69,7 @@ struct ParamPageRegistry {
 };
 immortal<ParamPageRegistry> registry;
 
-bool is_channel(int32_t type) {
+bool is_channel(int64_t type) {
     return type >= 0 && type <= kLastChannel;
 }
 
@@ -77,7 +77,9 @@ template <class Operation>
 qx_error_code on_page(device& served, const char* json, Operation operation) {
     const auto request = json::parse(json);
     if (!request) return qx_parse_json_error;
-    const auto* kind = std::ranges::find(page_kinds, request["message"].i32(), &page_kind::message);
+    // Read whole, here and for the type, so that no larger number passes for one by its low bits.
+    const auto* kind =
+        std::ranges::find(page_kinds, request["message"].whole(), &page_kind::message);
     if (kind == std::end(page_kinds)) return qx_unknown_param_message;
 
     std::optional<param_call> call;
@@ -90,7 +92,7 @@ qx_error_code on_page(device& served, const char* json, Operation operation) {
 }
 
 std::string run_query(CParamBase& page, const param_call& call, json::view request) {
-    switch (const int32_t type = request["type"].i32()) {
+    switch (const int64_t type = request["type"].whole()) {
         case kQueryCurrent:
         case kQueryDefaults:
             return page.QueryAll(call, type == kQueryDefaults);
@@ -101,11 +103,12 @@ std::string run_query(CParamBase& page, const param_call& call, json::view reque
         case kQueryCached:
             return page.QueryCached(call);
         default:
-            return is_channel(type) ? page.QueryChannel(call, type) : kAnswerFailed;
+            return is_channel(type) ? page.QueryChannel(call, static_cast<int32_t>(type))
+                                    : kAnswerFailed;
     }
 }
 
-ParamSetResult run_set(CParamBase& page, const param_call& call, int32_t type, const char* data) {
+ParamSetResult run_set(CParamBase& page, const param_call& call, int64_t type, const char* data) {
     switch (type) {
         case kSetAll:
             return page.SetAll(call, data);
@@ -114,13 +117,14 @@ ParamSetResult run_set(CParamBase& page, const param_call& call, int32_t type, c
         case kSetFirstUserAccount:
             return page.SetFirstUserAccount(call, data);
         default:
-            return is_channel(type) ? page.SetChannel(call, type, data) : ParamSetResult::failed;
+            return is_channel(type) ? page.SetChannel(call, static_cast<int32_t>(type), data)
+                                    : ParamSetResult::failed;
     }
 }
 
 }  // namespace
 
-qx_error_code query_param(device& served, const char* json, char* buffer, int32_t size) {
+qx_error_code query_param(device& served, const char* json, char* buffer, uint32_t size) {
     return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
         const std::string answer = run_query(page, call, request);
         if (answer == kAnswerFailed) return qx_failed;
@@ -131,7 +135,7 @@ qx_error_code query_param(device& served, const char* json, char* buffer, int32_
 
 qx_error_code set_param(device& served, const char* json, const char* data) {
     return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
-        const ParamSetResult result = run_set(page, call, request["type"].i32(), data);
+        const ParamSetResult result = run_set(page, call, request["type"].whole(), data);
         if (result == ParamSetResult::no_right) return qx_no_right;
         return success_if(result == ParamSetResult::done);
     });

@@ -81,6 +81,20 @@ TEST_F(LifeCycle, IncompleteSettingsTakeNoEffect) {
     }
 }
 
+TEST_F(LifeCycle, APeerToPeerCallbackAloneIsGivenToo) {
+    int user = 0;
+    for (const char* config : {static_cast<const char*>(nullptr), "{}"}) {
+        const sdk_wrapper_init_record record{config, on_p2p, &user};
+        ASSERT_EQ(qx_sdk_wrapper_init_v1(&record), 0);
+        EXPECT_TRUE(wire(528)
+                        .address(280, on_p2p)
+                        .address(288, &user)
+                        .matches(last("QXNetInitP2PServerInfo").record));
+        EXPECT_THAT(take_calls(),
+                    ElementsAre("QXNetInit", "QXPlayInitPlayLib", "QXNetInitP2PServerInfo"));
+    }
+}
+
 TEST_F(LifeCycle, SetsUpTheLogsOfBothLibraries) {
     EXPECT_EQ(qx_init_log(nullptr), -1);
     EXPECT_EQ(qx_init_log_ex(nullptr), -1);

@@ -29,6 +29,23 @@ TEST(Json, IntegersKeepTheirLowBits) {
     }
 }
 
+TEST(Json, WholeNumbersAreHeldAtTheEndsOf64Bits) {
+    const std::pair<const char*, int64_t> cases[] = {{"4294967301", 4294967301},
+                                                     {"-1", -1},
+                                                     {"-2.9", -2},
+                                                     {"18446744073709551615", INT64_MAX},
+                                                     {"18446744073709551616", INT64_MAX},
+                                                     {"1e300", INT64_MAX},
+                                                     {"-1e300", INT64_MIN},
+                                                     {"true", 1},
+                                                     {"\"7\"", 0},
+                                                     {"[7]", 0}};
+    for (const auto& [text, expected] : cases) {
+        const auto document = json::parse(text);
+        EXPECT_EQ(document.root().whole(), expected) << text;
+    }
+}
+
 TEST(Json, AWrongTypeReadsAsAbsent) {
     const auto document = json::parse(R"({"n": 12, "b": true, "o": {"0": 1}, "s": "text"})");
     EXPECT_EQ(document["n"].text(), "12");

@@ -95,10 +95,13 @@ TEST_F(Commands, BadPtzRequestsAreNotSent) {
         for (const std::string& members :
              {normal("Zoom in"), normal("zoom in") + R"(, "channel": -1)",
               normal("zoom in") + R"(, "channel": 2147483648)",
+              normal("zoom in") + R"(, "channel": 4294967297)",
+              normal("zoom in") + R"(, "channel": 18446744073709551616)",
               std::string(R"("ptz type": "preset", "operation": "zoom in")"),
               std::string(R"("operation": "zoom in")"),
               std::string(R"("ptz type": "set cruise", "preset count": 33)"),
-              std::string(R"("ptz type": "set cruise", "preset count": -1)")}) {
+              std::string(R"("ptz type": "set cruise", "preset count": -1)"),
+              std::string(R"("ptz type": "set cruise", "preset count": 4294967299, "pps": [1])")}) {
             EXPECT_EQ(send(cam->handle, ("{" + members + "}").c_str()), -12) << members;
             EXPECT_THAT(take_log(), ElementsAre(line + "qx_parse_ptz_param_error\n"));
         }

@@ -206,6 +206,7 @@ TEST_F(Ability, ComesFromTheLoginResponseByDeviceType) {
     }
     EXPECT_EQ(abilities(new_device()), kStreams);
     EXPECT_THAT(abilities(logged_in(), 256), IsEmpty());
+    EXPECT_THAT(abilities(logged_in(), 4294967296), IsEmpty()) << "channel 0 by its low bits";
 }
 
 TEST_F(Ability, OfARecordersChannelComesFromItsChannelRecord) {
@@ -340,6 +341,8 @@ TEST_F(Authority, IsOneBitPerTermAndChannel) {
                           allowed.contains(channel) ? terms{row.term} : terms{})
                     << channel;
             }
+            EXPECT_THAT(granted(qx_has_authority, all, device, 4294967301), IsEmpty())
+                << "channel 5 by its low bits";
         }
     }
 }

@@ -231,7 +231,7 @@ TEST_F(HostilePageData, QueriesWithData) {
         const auto ask = [&](const std::string& data) {
             request["data"] = data;
             return qx_query_param(device->handle, compact(request).c_str(), buffer.data(),
-                                  static_cast<int32_t>(buffer.size()));
+                                  static_cast<uint32_t>(buffer.size()));
         };
         const auto answered_or_refused = testing::AnyOf(qx_success, qx_failed);
         for (const std::string& text : broken_texts()) EXPECT_THAT(ask(text), answered_or_refused);

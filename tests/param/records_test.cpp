@@ -34,6 +34,18 @@ TEST_F(Pages, RequestsAreCheckedBeforeAnythingIsSent) {
         EXPECT_EQ(qx_set_param(device->handle, R"({"message": 516, "type": 2000})", data), -1);
     }
     EXPECT_EQ(set(511, no_change), -1);
+
+    // Nor by their low 32 bits: page 516 and types 1000, 2000 and 0.
+    for (const auto& [query, set, result] :
+         {std::tuple(R"({"message": 4294967812, "type": 1000})",
+                     R"({"message": 4294967812, "type": 2000})", -11),
+          std::tuple(R"({"message": 516, "type": 4294968296})",
+                     R"({"message": 516, "type": 4294969296})", -1),
+          std::tuple(R"({"message": 516, "type": 4294967296})",
+                     R"({"message": 516, "type": 4294967296})", -1)}) {
+        EXPECT_EQ(qx_query_param(device->handle, query, buffer, sizeof buffer), result) << query;
+        EXPECT_EQ(qx_set_param(device->handle, set, "[]"), result) << set;
+    }
     EXPECT_THAT(take_calls(), IsEmpty());
 }
 
@@ -43,13 +55,23 @@ TEST_F(Pages, AQueryAsksForEveryChannelAndFitsItsBuffer) {
     const char* request = R"({"message": 516, "type": 1000})";
     EXPECT_EQ(qx_query_param(device->handle, request, buffer.data(), 3), -6);
     EXPECT_EQ(buffer, "....");
-    EXPECT_EQ(qx_query_param(device->handle, request, buffer.data(), 4), 0);
-    EXPECT_STREQ(buffer.c_str(), "[]\n");
+    for (const uint32_t size : {4U, 0x80000000U, UINT32_MAX}) {
+        buffer = "....";
+        EXPECT_EQ(qx_query_param(device->handle, request, buffer.data(), size), 0) << size;
+        EXPECT_STREQ(buffer.c_str(), "[]\n");
+    }
 
     const call made = last("QXNetQueryParam");
     EXPECT_EQ(made.args[0], device->connection());
     EXPECT_TRUE(wire(64).u32(0, 516).u32(32, 440).pointers({8, 40, 48}).matches(made.record));
     EXPECT_TRUE(wire(36, 0xFF).u32(0, 36).matches(made.targets.at(8)));
+
+    // A refusal is told as such, not as a buffer too small for the word that says it.
+    for (const auto& [answer, result] : {std::pair(2, -18), std::pair(0, -1)}) {
+        settings[516].query_result = answer;
+        EXPECT_EQ(qx_query_param(device->handle, request, buffer.data(), 1), result);
+    }
+    EXPECT_STREQ(buffer.c_str(), "[]\n");
 }
 
 TEST_F(Pages, ASetNeverPassesOnASizeWordBeyondItsRecord) {

@@ -310,7 +310,7 @@ std::string page_request(int message, int type) {
 // Empty when it fails.
 std::string query_page(start_test& t, const std::string& request) {
     static std::vector<char> buffer(1 << 20);
-    const auto size = static_cast<int32_t>(buffer.size());
+    const auto size = static_cast<uint32_t>(buffer.size());
     return qx_query_param(t.device->handle, request.c_str(), buffer.data(), size) ? ""
                                                                                   : buffer.data();
 }

@@ -84,7 +84,7 @@ void page_test::accept(call& made) {
 std::string page_test::query(int message, int type, const std::string& data) {
     std::string buffer(1 << 20, '\0');
     const int32_t result = qx_query_param(device->handle, request(message, type, data).c_str(),
-                                          buffer.data(), static_cast<int32_t>(buffer.size()));
+                                          buffer.data(), static_cast<uint32_t>(buffer.size()));
     return result == 0 ? buffer.c_str() : std::to_string(result);
 }
 

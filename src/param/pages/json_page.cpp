@@ -22,8 +22,9 @@ std::string set_reply_to_json(const std::string& text) {
 }
 
 struct running_query {
+    // A null text of no length is an empty reply all the same.
     void OnQueryReply(const char* text, int32_t length) {
-        if (text) *reply_text.lock() = as_text(payload_of(text, length));
+        if (text || length == 0) *reply_text.lock() = as_text(payload_of(text, length));
     }
 
     synchronized<std::optional<std::string>> reply_text;

@@ -11,13 +11,15 @@ constexpr const char* kSet = "QXNetSetParamJson";
 constexpr const char* kStart = "QXNetAsyncStartSetParamJson";
 constexpr const char* kAsync = R"({"Async": true})";
 
-// Sends a reply from a thread that no stop waits for, without a terminator behind its text.
+// Sends a reply from a thread that no stop waits for, without a terminator behind its text. A
+// text without data, as std::string_view() has none, goes as a null text.
 template <class... Leading>
 void reply(const call& made, std::string_view text, Leading... leading) {
     const std::string padded = std::string(text) + "#";
+    const char* sent = text.data() ? padded.data() : nullptr;
     std::thread([&] {
         made.field<void (*)(Leading..., const char*, int32_t, void*)>(24)(
-            leading..., padded.data(), static_cast<int32_t>(text.size()), made.field<void*>(32));
+            leading..., sent, static_cast<int32_t>(text.size()), made.field<void*>(32));
     }).join();
 }
 
@@ -61,11 +63,15 @@ protected:
 
 TEST_F(JsonPage, QueryAnswersTheReplyAsItCame) {
     const std::string data = R"( {"b": 1,  "a": 2})";
-    const std::pair<const char*, const char*> replies[] = {
-        {"{ \"z\":1 ,", "{ \"z\":1 ,"}, {"", "-6"}, {"no_right", "-18"}, {nullptr, "-1"}};
-    for (const auto& [text, answer] : replies) {
-        on(kQuery, [text = text](call& made) {
-            if (text) reply(made, text);
+    const std::tuple<bool, std::string_view, const char*> replies[] = {
+        {true, "{ \"z\":1 ,", "{ \"z\":1 ,"},
+        {true, "", "-6"},
+        {true, std::string_view(), "-6"},
+        {true, "no_right", "-18"},
+        {false, "", "-1"}};
+    for (const auto& [replies_at_all, text, answer] : replies) {
+        on(kQuery, [replies_at_all = replies_at_all, text = text](call& made) {
+            if (replies_at_all) reply(made, text);
             made.result = 0;
         });
         EXPECT_EQ(query(kMessage, kWithData, data), answer);
@@ -85,6 +91,13 @@ TEST_F(JsonPage, QueryAnswersTheReplyAsItCame) {
 
 TEST_F(JsonPage, SendsNothingThatIsNotJson) {
     for (const char* data : {"", "{"}) EXPECT_EQ(query(kMessage, kWithData, data), "-1");
+    // The request is read by the newer reader, which takes a trailing comma; the data, by the
+    // older.
+    char buffer[8];
+    EXPECT_EQ(
+        qx_query_param(device->handle, R"({"message": 429, "type": 900, "data": "{\"a\": 1,}",})",
+                       buffer, sizeof buffer),
+        -1);
     for (const char* data : {"null", "{", "[1]", "5"}) EXPECT_EQ(send_set(*device, data), -1);
     EXPECT_EQ(send_set(*device, nullptr), -1);
     EXPECT_THAT(take_calls(), IsEmpty());
