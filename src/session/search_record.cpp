@@ -117,8 +117,7 @@ public:
         query.on_no_authority = relay<&search_record::on_search_no_authority>;
         query.user = this;
 
-        owner()->record_caches().record_cache_reset(channel_, connection().display_name(),
-                                                    connection().port());
+        owner()->record_caches().record_cache_reset(channel_);
         return open(
             tag(channel_),
             [&] { return QXNetAsyncQueryRecordFileByDayV1(connection_handle(), &query); },

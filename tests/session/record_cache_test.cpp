@@ -20,7 +20,8 @@ byte_array<76> recording() {
 
 TEST(RecordCache, EstimatesOnlyInTheLayoutThatItHolds) {
     record_cache_table table;
-    table.record_cache_reset(3, "cam", 9000);
+    table.record_cache_address("cam", 9000);
+    table.record_cache_reset(3);
     const auto record = recording();
     EXPECT_EQ(table.record_cache_fill(3, kDetailedRecords, 0, delivered_records(record)).size(),
               1U);

@@ -104,6 +104,31 @@ TEST_F(DaySearch, NamesARecordingByTheHashOfItsStoredFormAtAnyStride) {
     }
 }
 
+TEST_F(DaySearch, KeysACacheWithTheAddressOfTheLoginWhenItIsMade) {
+    ASSERT_EQ(qx_device_logout(device->handle), 0);
+    start_search(kBasic);
+    start_login(*device, device_info(0, 4), R"({"ip or id": "other", "port": 7000})");
+    start_search(R"("channel": 4)");
+    // A login that does not parse leaves the earlier login's name and port to the device.
+    const device_login_param unparsed = device->login_param("{");
+    EXPECT_EQ(qx_device_login_ex(&unparsed), -3);
+    start_search(R"("channel": 5)");
+
+    start_login(*device, device_info(0, 4));
+    // The record of 56 bytes, then the address, channel and port of its cache.
+    const std::pair<const char*, uint32_t> cases[] = {
+        {R"("channel": 3)", 2407518805},  // "", 3, 0
+        {R"("channel": 4)", 724737423},   // "other", 4, 7000
+        {R"("channel": 5)", 248114679},   // "other", 5, 7000
+        {R"("channel": 6)", 1477717608},  // "cam", 6, 9000
+    };
+    for (const auto& [channel, index] : cases) {
+        EXPECT_EQ(search(kBasic + ", " + channel, {recording(56, 8)}).at(0)["index"].asUInt(),
+                  index)
+            << channel;
+    }
+}
+
 TEST_F(DaySearch, ReportsWhatEachLayoutHolds) {
     const auto report = [&](const std::string& keys, const wire& record) {
         Json::Value found = search(keys, {record}).at(0);
