@@ -88,6 +88,20 @@ TEST_F(DaySearch, SendsItsKeysAndChoosesALayout) {
     EXPECT_TRUE(wire(plain).u32(104, 4).matches(last(kDayQuery).record));
 }
 
+TEST_F(DaySearch, KeepsItsTypeTextForQXNetWhileItRuns) {
+    const session_handle session =
+        start_search(R"("record type arr": [{"kind": "longer than a string holds in place"}])");
+    const call query = last(kDayQuery);
+    // QXNet reads the text whenever it serves the query, not only during the call.
+    const auto* held = std::bit_cast<const char*>(query.field<uint64_t>(160));
+    const char* expected = R"([{"kind":"longer than a string holds in place"}])";
+    reports.reaction = [&](const std::string&) { EXPECT_STREQ(held, expected); };
+    send_records(query, {recording(84, 8)});
+    EXPECT_EQ(reports.take().size(), 2U);
+    EXPECT_STREQ(held, expected);
+    qx_stop_search_record(session);
+}
+
 TEST_F(DaySearch, NamesARecordingByTheHashOfItsStoredFormAtAnyStride) {
     const std::tuple<std::string, uint32_t, uint32_t> layouts[] = {
         {kBasic, 56, 2232140453}, {kDetailed, 76, 3795552796}, {kWithText, 84, 3770474340}};
