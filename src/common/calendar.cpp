@@ -53,9 +53,10 @@ date_time from_record(const date_time_record& record) noexcept {
     return {record.year, record.month, record.day, record.hour, record.minute, record.second};
 }
 
-int64_t seconds_since_epoch(const date_time& time) noexcept {
+int64_t seconds_since_epoch(const date_time& time, early_months early_rule) noexcept {
     // Years are counted from March, which puts the leap day last.
-    const bool early = time.month <= 2;
+    const bool early =
+        time.month <= 2 && (early_rule == early_months::up_to_february || time.month >= 1);
     const int64_t year = int64_t{time.year} - (early ? 1 : 0);
     const int64_t month = int64_t{time.month} + (early ? 10 : -2);
     constexpr int64_t kDaysUntil1970 = 719499;

@@ -25,8 +25,13 @@ std::optional<date_time> scan_date_time(std::string_view text) noexcept;
 date_time_record to_record(const date_time& time) noexcept;
 date_time from_record(const date_time_record& record) noexcept;
 
-// Seconds since 1970. Parts beyond their range carry over.
-int64_t seconds_since_epoch(const date_time& time) noexcept;
+// The day count takes January and February as the end of the year before. Devices differ on a
+// month of 0 or less: recordings count it in its own year, face reports in the year before.
+enum class early_months { january_and_february, up_to_february };
+
+// Seconds since 1970. Parts beyond their range go into the day count as they are.
+int64_t seconds_since_epoch(const date_time& time,
+                            early_months early = early_months::january_and_february) noexcept;
 
 // Microseconds since 1970, rounded to the second.
 date_time date_time_at(uint64_t microseconds) noexcept;

@@ -38,11 +38,17 @@ qx_error_code device::device_login(const device_login_param& param) {
     auto earlier = device_logout_clear_instance();
 
     const auto login = json::parse(param.json);
-    if (!login) return log_error(earlier->tag(), "connection login", qx_parse_json_error);
+    if (!login) {
+        // The device keeps the name and port of the earlier login, and so do its next indexes.
+        record_caches_->record_cache_address(earlier->display_name(), earlier->port());
+        return log_error(earlier->tag(), "connection login", qx_parse_json_error);
+    }
 
     const auto next = std::make_shared<device_connection>(login.root(), param, *earlier);
     while (!replace_connection(*earlier, next)) earlier = device_logout_clear_instance();
-    return next->connection_login(login.root());
+    const qx_error_code result = next->connection_login(login.root());
+    record_caches_->record_cache_address(next->display_name(), next->port());
+    return result;
 }
 
 // False when another thread has logged in meanwhile.
@@ -93,6 +99,7 @@ std::shared_ptr<device_connection> device::device_logout_clear_instance() noexce
     lock.unlock();
     if (waits_for_login) ending->connection_logout();
     record_caches_->record_cache_clear();
+    record_caches_->record_cache_address({}, 0);
     lock.lock();
     device_clear_sessions(lock, *ending);  // See `admit`.
 

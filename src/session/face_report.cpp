@@ -123,7 +123,7 @@ std::optional<parsed_report> parse(byte_view bytes) {
 uint32_t snap_seconds(const date_time_record& record) {
     date_time time = from_record(record);
     time.year += 2000;
-    return static_cast<uint32_t>(seconds_since_epoch(time));
+    return static_cast<uint32_t>(seconds_since_epoch(time, early_months::up_to_february));
 }
 
 int mapped_type(const face_snap_item& item) {

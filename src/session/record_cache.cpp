@@ -31,11 +31,16 @@ uint64_t bytes_between(const record_entry& record, int64_t from, int64_t to) {
 
 }  // namespace
 
-void record_cache_table::record_cache_reset(uint32_t channel, std::string_view address,
-                                            uint32_t port) {
+void record_cache_table::record_cache_address(std::string_view address, uint32_t port) noexcept {
+    const auto key = next_key_.lock();
+    fill_text(key->address, address);
+    key->port = port;
+}
+
+void record_cache_table::record_cache_reset(uint32_t channel) {
     if (channel >= kMaxChannels) return;
-    key_material key{.channel = channel, .port = port};
-    fill_text(key.address, address);
+    key_material key = *next_key_.lock();
+    key.channel = channel;
     caches_.lock()->emplace(channel, record_cache{key}).first->second.held.reset();
 }
 

@@ -27,9 +27,13 @@ struct indexed_record {
 // A channel without a cache behaves as one whose cache is empty and stays so.
 class record_cache_table {
 public:
+    // The address and port that a cache made from now on puts into its indexes. Each login sets
+    // them and each logout empties them.
+    void record_cache_address(std::string_view address, uint32_t port) noexcept;
+
     // Empties the channel's cache. The first call for a channel makes it, and gives it the address
-    // and port of its indexes for good.
-    void record_cache_reset(uint32_t channel, std::string_view address, uint32_t port);
+    // and port of that moment for good.
+    void record_cache_reset(uint32_t channel);
 
     // Replaces the contents and gives each record's index.
     std::vector<uint32_t> record_cache_fill(uint32_t channel, const record_layout& layout,
@@ -75,6 +79,7 @@ private:
     static const contents* contents_of(const cache_map& caches, uint32_t channel);
 
     synchronized<cache_map> caches_;
+    synchronized<key_material> next_key_;  // without its channel
 };
 
 }  // namespace qx

@@ -96,7 +96,8 @@ public:
         auto asked = day_query_of(request);
         if (!asked) return refuse(qx_invalid_argument);
         day_query_record& query = *asked;
-        const std::string types = record_types_text(request);
+        record_types_ = record_types_text(request);
+        const std::string& types = record_types_;
         channel_ = query.channel;
         stream_type_ = query.stream_type;
         if (!types.empty()) {
@@ -117,8 +118,7 @@ public:
         query.on_no_authority = relay<&search_record::on_search_no_authority>;
         query.user = this;
 
-        owner()->record_caches().record_cache_reset(channel_, connection().display_name(),
-                                                    connection().port());
+        owner()->record_caches().record_cache_reset(channel_);
         return open(
             tag(channel_),
             [&] { return QXNetAsyncQueryRecordFileByDayV1(connection_handle(), &query); },
@@ -161,6 +161,8 @@ private:
     uint32_t channel_ = 0;
     uint8_t stream_type_ = 0;
     record_layout layout_ = kBasicRecords;
+    // The query points at it for as long as it runs.
+    std::string record_types_;
 };
 
 }  // namespace

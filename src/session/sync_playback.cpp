@@ -128,12 +128,13 @@ private:
         release_withdrawn_port(nullptr);
         if (port_) return qx_failed;
         restarted_ = true;
-        // A port that was never started would take later members and not play them.
-        const at_exit undo([&] {
-            if (!running()) sync_playback_halt(member_fate::kept);
-        });
-        return start_play(port_.create(play_kind::sync_playback) &&
-                          take(first, stream_rule::must_start));
+        const bool started =
+            port_.create(play_kind::sync_playback) && take(first, stream_rule::must_start);
+        const qx_error_code result = start_play(started);
+        // A port that was never started would take later members and not play them. The members
+        // that the halt kept have been stopped already, so there is nothing more to stop or say.
+        if (!started && port_.withdraw()) release_withdrawn_port(nullptr);
+        return result;
     }
 
     void sync_playback_halt(member_fate fate) noexcept {

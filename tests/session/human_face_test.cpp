@@ -187,6 +187,10 @@ TEST_F(FaceReport, ReadsOddValuesAsZero) {
     // 2^32 seconds after 1970.
     const wire endless = joined({header(1, 2), item_header(0).time(44, 106, 2, 7, 6, 28, 16)});
     EXPECT_EQ(first_of(endless)["EndTime"], 1714550400);
+
+    // Month 0 counts as the December before, 2024-12-31 08:00:00.
+    const wire month_zero = joined({header(1, 2), item_header(0).time(36, 25, 0, 31, 8, 0, 0)});
+    EXPECT_EQ(first_of(month_zero)["StartTime"], 1735632000);
 }
 
 TEST_F(FaceReport, DropsAReportWhoseSizesLie) {

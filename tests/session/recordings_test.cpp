@@ -88,6 +88,20 @@ TEST_F(DaySearch, SendsItsKeysAndChoosesALayout) {
     EXPECT_TRUE(wire(plain).u32(104, 4).matches(last(kDayQuery).record));
 }
 
+TEST_F(DaySearch, KeepsItsTypeTextForQXNetWhileItRuns) {
+    const session_handle session =
+        start_search(R"("record type arr": [{"kind": "longer than a string holds in place"}])");
+    const call query = last(kDayQuery);
+    // QXNet reads the text whenever it serves the query, not only during the call.
+    const auto* held = std::bit_cast<const char*>(query.field<uint64_t>(160));
+    const char* expected = R"([{"kind":"longer than a string holds in place"}])";
+    reports.reaction = [&](const std::string&) { EXPECT_STREQ(held, expected); };
+    send_records(query, {recording(84, 8)});
+    EXPECT_EQ(reports.take().size(), 2U);
+    EXPECT_STREQ(held, expected);
+    qx_stop_search_record(session);
+}
+
 TEST_F(DaySearch, NamesARecordingByTheHashOfItsStoredFormAtAnyStride) {
     const std::tuple<std::string, uint32_t, uint32_t> layouts[] = {
         {kBasic, 56, 2232140453}, {kDetailed, 76, 3795552796}, {kWithText, 84, 3770474340}};
@@ -101,6 +115,31 @@ TEST_F(DaySearch, NamesARecordingByTheHashOfItsStoredFormAtAnyStride) {
             EXPECT_EQ(found[1]["index"].asUInt(), index) << size << " at " << stride;
             EXPECT_EQ(found[2], found[1]);
         }
+    }
+}
+
+TEST_F(DaySearch, KeysACacheWithTheAddressOfTheLoginWhenItIsMade) {
+    ASSERT_EQ(qx_device_logout(device->handle), 0);
+    start_search(kBasic);
+    start_login(*device, device_info(0, 4), R"({"ip or id": "other", "port": 7000})");
+    start_search(R"("channel": 4)");
+    // A login that does not parse leaves the earlier login's name and port to the device.
+    const device_login_param unparsed = device->login_param("{");
+    EXPECT_EQ(qx_device_login_ex(&unparsed), -3);
+    start_search(R"("channel": 5)");
+
+    start_login(*device, device_info(0, 4));
+    // The record of 56 bytes, then the address, channel and port of its cache.
+    const std::pair<const char*, uint32_t> cases[] = {
+        {R"("channel": 3)", 2407518805},  // "", 3, 0
+        {R"("channel": 4)", 724737423},   // "other", 4, 7000
+        {R"("channel": 5)", 248114679},   // "other", 5, 7000
+        {R"("channel": 6)", 1477717608},  // "cam", 6, 9000
+    };
+    for (const auto& [channel, index] : cases) {
+        EXPECT_EQ(search(kBasic + ", " + channel, {recording(56, 8)}).at(0)["index"].asUInt(),
+                  index)
+            << channel;
     }
 }
 

@@ -172,8 +172,23 @@ TEST_F(SyncPlayback, HaltsAtItsLastMemberAndStartsAgainWithTheNext) {
     EXPECT_EQ(set_mode(group, "normal"), -1);
     EXPECT_EQ(qx_stop_playback(file.handle), -5);
 
-    // A halted member cannot play again, and trying must not leave the group half started.
-    EXPECT_EQ(qx_sync_playback_add_session(group, first.handle), -1);
+    // A halted member cannot play again, nor one whose stream is refused. Trying must not leave
+    // the group half started, nor speak of the members that the halt kept.
+    const test_playback refused = remote();
+    answer("QXNetStartRecordPlayV2", 0);
+    for (const session_handle unfit : {first.handle, refused.handle}) {
+        take_calls();
+        take_log();
+        EXPECT_EQ(qx_sync_playback_add_session(group, unfit), -1);
+        EXPECT_THAT(take_log(), ElementsAre(kGroupFailed));
+        const uint64_t port = last("QXPlayCreatePlayInstance").handle;
+        EXPECT_THAT(last("QXPlayDestroyPlayInstance").args, ElementsAre(port));
+        EXPECT_THAT(calls("QXPlayStopPlay"), IsEmpty());
+        EXPECT_THAT(calls("QXNetStopRecordPlay"), IsEmpty());
+        EXPECT_EQ(standin::QXPlayStandIn()->open_handles().size(), 2U);
+    }
+    on("QXNetStartRecordPlayV2", nullptr);
+    EXPECT_EQ(qx_stop_playback(refused.handle), 0);
     take_calls();
     EXPECT_EQ(qx_sync_playback_add_session(group, next.handle), 0);
     EXPECT_EQ(calls("QXPlayStartPlay").size(), 1U);
