@@ -23,8 +23,9 @@ int32_t qx_switch_stream_type(session_handle session, const char* json) {
 }
 
 void* qx_get_decoded_frame(session_handle session, int32_t* valid) {
-    const bool running = ask_session(
-        session, false, [](base_instance& s) { return !s.owner() || s.owner()->holds(s); });
+    const bool running = ask_session(session, false, [](base_instance& s) {
+        return !s.owner() || s.owner()->sessions().holds(s);
+    });
     if (valid) *valid = running ? 1 : 0;
     return nullptr;
 }

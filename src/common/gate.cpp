@@ -44,7 +44,20 @@ bool gate::trail::enters_family(const void* family) const noexcept {
 }
 
 void gate::wait_until_empty() noexcept {
-    wait_until_empty_or([] { return false; });
+    std::unique_lock lock(count_lock_);
+    emptied_.wait(lock, [&] { return inside_ == 0; });
+}
+
+bool gate::vigil::wait() noexcept {
+    std::unique_lock lock(gate_.count_lock_);
+    gate_.emptied_.wait(lock, [&] { return gate_.inside_ == 0 || let_off_; });
+    return let_off_;
+}
+
+void gate::vigil::let_off() noexcept {
+    const std::lock_guard lock(gate_.count_lock_);
+    let_off_ = true;
+    gate_.emptied_.notify_all();
 }
 
 void gate::take_turn() noexcept {

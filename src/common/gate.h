@@ -85,16 +85,22 @@ public:
         if (first) guarded(teardown);
     }
 
-    // Waits until nobody is inside or `excused` holds, which `wake` makes the waiter test again.
-    template <class Excused>
-    void wait_until_empty_or(Excused&& excused) noexcept {
-        std::unique_lock lock(count_lock_);
-        emptied_.wait(lock, [&] { return inside_ == 0 || excused(); });
-    }
-    void wake() noexcept {
-        const std::lock_guard lock(count_lock_);
-        emptied_.notify_all();
-    }
+    // Shuts the gate for a thread that waits until nobody is inside. A callback inside may be
+    // waiting for that very thread; whoever knows lets the waiter off.
+    class [[nodiscard]] vigil {
+    public:
+        explicit vigil(gate& at) noexcept : gate_(at) { gate_.shut(); }
+        vigil(const vigil&) = delete;
+        vigil& operator=(const vigil&) = delete;
+
+        // False once nobody is inside; true when let off, before or during the wait.
+        bool wait() noexcept;
+        void let_off() noexcept;
+
+    private:
+        gate& gate_;
+        bool let_off_ = false;  // guarded by the gate's count lock
+    };
 
     // For a call that waits for the object's callbacks: those may be waiting for the turn that this
     // thread holds when the application has called back in from a delivery.

@@ -30,6 +30,8 @@ public:
 
     qx_error_code connection_login(json::view login);
     void connection_logout() noexcept;
+    // Starts no further callback, for a logout that leaves the rest to one under way.
+    void fall_silent() noexcept { entrance().shut(); }
 
     // 0 when not connected.
     uint64_t connection_handle() const noexcept { return handle_.get(); }

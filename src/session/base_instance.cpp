@@ -32,7 +32,7 @@ base_instance::base_instance(const char* name, device* owner, json_callback on_j
     : callback_target(owner),
       name_(name),
       owner_(owner ? owner->shared_from_this() : nullptr),
-      logout_epoch_(owner ? owner->logout_epoch() : 0),
+      logout_epoch_(owner ? owner->sessions().logout_epoch() : 0),
       connection_(owner ? owner->connection() : nullptr),
       connection_handle_(owner ? connection_->connection_handle() : 0),
       on_json_(on_json),
@@ -47,7 +47,8 @@ std::shared_ptr<base_instance> base_instance::find(session_handle handle) {
 session_handle base_instance::publish() {
     const auto self = std::static_pointer_cast<base_instance>(shared_from_this());
     registry->lock()->live.emplace(handle_of(this), self);
-    if (!owner_ || guarded<bool>(false, [&] { return owner_->admit(self, logout_epoch_); })) {
+    if (!owner_ ||
+        guarded<bool>(false, [&] { return owner_->sessions().admit(self, logout_epoch_); })) {
         return handle_of(this);
     }
     // Nobody has seen this handle, so its address need not be kept out of use.
@@ -80,7 +81,7 @@ void base_instance::end() noexcept {
 void base_instance::end_failed_start(const std::shared_ptr<base_instance>& session) noexcept {
     // Its callbacks may already be running, and one of them may log the device out, which then
     // waits for the callback that made this start.
-    if (session->owner_ && session->owner_->await_failed_start(session)) return;
+    if (session->owner_ && session->owner_->sessions().await_failed_start(session)) return;
     session->end();
 }
 
@@ -95,7 +96,7 @@ bool base_instance::may_join(const base_instance& group) const noexcept {
 }
 
 void base_instance::detach_from_device() noexcept {
-    if (owner_) owner_->dismiss(*this);
+    if (owner_) owner_->sessions().dismiss(*this);
 }
 
 void base_instance::deliver(const char* text) const {
