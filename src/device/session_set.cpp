@@ -1,5 +1,7 @@
 #include "device/session_set.h"
 
+#include <algorithm>
+
 #include "common/barrier.h"
 #include "common/log.h"
 #include "device/device.h"
@@ -39,10 +41,12 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
     if (!from_own_callback) logout_ended_.wait(lock, [&] { return !logouts_; });
 
     auto ending = owner_.connection();
-    if (any_logout([&](const running_logout& other) { return other.ending == ending.get(); })) {
+    if (is_being_ended(*ending)) {
         ending->fall_silent();
         return ending;
     }
+    if (from_own_callback && logouts_ && ending->is_open() && hand_over(ending)) return ending;
+
     const bool waits_for_login = ending->is_open() || !from_own_callback;
     running_logout logout{ending.get(), caller, logouts_};
     logouts_ = &logout;
@@ -54,14 +58,44 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
     lock.unlock();
     if (waits_for_login) ending->connection_logout();
     owner_.record_caches().record_cache_clear();
-    owner_.record_caches().record_cache_address({}, 0);
+    // Unless a login from a callback has already followed it.
+    if (owner_.connection() == ending) owner_.record_caches().record_cache_address({}, 0);
     lock.lock();
     end_sessions(lock, *ending);
+    while (!handed_over_.empty()) {
+        const auto handed = std::move(handed_over_.back());
+        handed_over_.pop_back();
+        end_sessions(lock, *handed);
+        lock.unlock();
+        handed->connection_logout();
+        owner_.record_caches().record_cache_clear();
+        lock.lock();
+        end_sessions(lock, *handed);
+    }
 
     unlink(logouts_, logout);
     ++epoch_;
     logout_ended_.notify_all();
     return ending;
+}
+
+bool session_set::is_being_ended(const device_connection& login) const noexcept {
+    return any_logout([&](const running_logout& other) { return other.ending == &login; }) ||
+           std::any_of(handed_over_.begin(), handed_over_.end(),
+                       [&](const auto& handed) { return handed.get() == &login; });
+}
+
+bool session_set::hand_over(const std::shared_ptr<device_connection>& login) noexcept {
+    if (!guarded<bool>(false, [&] {
+            handed_over_.push_back(login);
+            return true;
+        })) {
+        return false;
+    }
+    login->fall_silent();
+    for (const auto& [address, session] : sessions_) session->fall_silent();
+    owner_.record_caches().record_cache_address({}, 0);
+    return true;
 }
 
 void session_set::end_sessions(std::unique_lock<std::mutex>& lock,

@@ -4,9 +4,10 @@
 // their callbacks, as every stop does. It also waits for the logouts that other threads have begun,
 // so that nothing of theirs comes after it has returned. A logout from a callback of the device or
 // of one of its sessions waits for no other logout, since that one may be waiting for this very
-// callback: when one is ending the same login already, it silences that login and leaves the rest
-// to it. For the same reason it does not wait for the callbacks of a login that is shut already;
-// whoever shut it ends it.
+// callback. Nor does it end anything while another runs: it silences the login and the sessions and
+// leaves them to that one, which ends them before it returns. Two such logouts that each ended
+// sessions would each wait for a callback that the other runs in. For the same reason it does not
+// wait for the callbacks of a login that is shut already; whoever shut it ends it.
 //
 // When a failed start is taken over. A start that fails waits for its session's callbacks before it
 // ends the session. If one of them is logging the device out, that logout may be waiting for the
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "common/gate.h"
 
@@ -78,6 +80,10 @@ private:
 
     template <class Test>
     bool any_logout(Test test) const noexcept;
+    // Whether a running logout ends this login already.
+    bool is_being_ended(const device_connection& login) const noexcept;
+    // Leaves a login and the sessions in the set to the running logouts. False when it cannot.
+    bool hand_over(const std::shared_ptr<device_connection>& login) noexcept;
     // A logout from a callback that passes this gate.
     bool logs_out_inside(const gate& entrance) const noexcept;
     void end_sessions(std::unique_lock<std::mutex>& lock,
@@ -88,6 +94,9 @@ private:
     device_session_map sessions_;
     running_logout* logouts_ = nullptr;
     failed_start* failed_starts_ = nullptr;
+    // Logins that a logout from a callback left to the running ones, which end them before they
+    // return.
+    std::vector<std::shared_ptr<device_connection>> handed_over_;
     std::atomic<uint64_t> epoch_{0};
     std::condition_variable logout_ended_;
 };
