@@ -2,6 +2,7 @@
 // lan_requests.cpp. The log set-up is left out, because it renames the files that it is told of.
 #include "common/json.h"
 #include "device.h"
+#include "support/session_kinds.h"
 
 using namespace fuzz;
 
@@ -55,6 +56,19 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto start = [&](auto call, auto stop) {
         return [&, call, stop](step& s) { session.replace(call(s.text().data()), stop); };
     };
+    const auto start_kind = [&](std::string_view name) {
+        const test::session_kind* kind = &test::session_kind_named(name);
+        return [&, kind](step& s) {
+            const block json = s.text();
+            const test::session_start with{
+                .device = handle,
+                .json = json.data(),
+                .on_json = read_text,
+                .on_picture = [](const void*, uint32_t, uint64_t, void*) {},
+            };
+            session.replace(kind->start(with), kind->stop);
+        };
+    };
 
     const auto connect = [&](const char* json) {
         qx_device_login(handle, json, read_text, nullptr, nullptr);
@@ -75,37 +89,9 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qx_set_param(handle, json, json);
     };
 
-    const auto preview = [&](const char* json) {
-        const preview_start_record record{.device = handle, .json = json, .on_json = read_text};
-        return qx_start_preview(&record);
-    };
-    const auto remote_playback = [&](const char* json) {
-        const remote_playback_start_record record{handle, json, nullptr, read_text};
-        return qx_start_remote_playback(&record);
-    };
-    const auto local_playback = [](const char* json) {
-        const local_playback_start_record record{json, nullptr, read_text};
-        return qx_start_local_playback(&record);
-    };
+    // Through the other export of talk.
     const auto talk = [&](const char* json) {
         return qx_start_talk_to_channel(handle, json, read_text, nullptr);
-    };
-    const auto convert = [](const char* json) {
-        return qx_start_convert_file(json, read_text, nullptr);
-    };
-    const auto thumbnails = [](const char* json) {
-        return qx_start_local_playback_thumbnails(
-            json, [](const void*, uint32_t, uint64_t, void*) {}, nullptr);
-    };
-    const auto upgrade = [&](const char* json) {
-        return qx_start_upgrade(handle, json, nullptr, nullptr);
-    };
-    const auto tunnel = [](const char* json) {
-        return qx_start_p2p_tunnel(json, read_text, nullptr);
-    };
-    const auto http = [](const char* json) {
-        const http_client_start_record record{json, read_text};
-        return qx_start_http_client(&record);
     };
 
     // TYPE JSON
@@ -142,15 +128,15 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 {"ptz", command(qx_ptz_control)},
                 {"lens", command(qx_new_ptz_control)},
                 {"snapshot", command(qx_capture_picture_from_device)},
-                {"preview", start(preview, qx_stop_preview)},
-                {"remote-playback", start(remote_playback, qx_stop_playback)},
-                {"local-playback", start(local_playback, qx_stop_playback)},
+                {"preview", start_kind("preview")},
+                {"remote-playback", start_kind("remote playback")},
+                {"local-playback", start_kind("local playback")},
                 {"talk", start(talk, qx_stop_talk)},
-                {"convert", start(convert, qx_stop_convert_file)},
-                {"thumbnails", start(thumbnails, qx_stop_local_playback_thumbnails)},
-                {"upgrade", start(upgrade, qx_stop_upgrade)},
-                {"tunnel", start(tunnel, qx_stop_p2p_tunnel)},
-                {"http", start(http, qx_stop_http_client)},
+                {"convert", start_kind("conversion")},
+                {"thumbnails", start_kind("file's thumbnails")},
+                {"upgrade", start_kind("upgrade")},
+                {"tunnel", start_kind("tunnel")},
+                {"http", start_kind("HTTP request")},
                 {"stream", control(qx_switch_stream_type)},
                 {"seek", control(qx_seek_by_time)},
                 {"mode", control(qx_set_play_mode)},

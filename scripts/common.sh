@@ -2,6 +2,17 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# skip CI_STATUS REASON...: ends a script that cannot do its work on this system. The status is 77,
+# which ctest and these scripts take for "skipped"; in CI it is CI_STATUS, 1 where the work is
+# required and 0 where CI may go without it.
+skip() {
+    local in_ci=$1
+    shift
+    printf '%s\n' "$@" >&2
+    [ "${CI:-}" != true ] || exit "$in_ci"
+    exit 77
+}
+
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -24,10 +35,11 @@ need_build_tools() {
         libssl-dev
 }
 
-# build PRESET [TARGET...]
+# build PRESET [TARGET...], configured also with the array configure_options if there is one
 build() {
     local preset=$1
     shift
-    cmake --preset "$preset" --log-level=WARNING -DQX_WARNINGS_AS_ERRORS="${CI:-OFF}" >/dev/null
+    cmake --preset "$preset" --log-level=WARNING -DQX_WARNINGS_AS_ERRORS="${CI:-OFF}" \
+        ${configure_options[@]+"${configure_options[@]}"} >/dev/null
     cmake --build "build/$preset" --target "${@:-all}"
 }

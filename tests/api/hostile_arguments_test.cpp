@@ -1,5 +1,6 @@
 // Every export with the worst that an application can hand it. The starts of LAN jobs get theirs in
 // discovery/lan_test.cpp, and the data of the parameter pages in param/hostile_data_test.cpp.
+#include <bit>
 #include <climits>
 #include <fstream>
 #include <regex>
@@ -7,32 +8,38 @@
 
 #include "support/hostile_json.h"
 #include "support/recordings_test.h"
+#include "support/session_kinds.h"
 
 namespace test {
 namespace {
 
-// The kinds of session.
-enum kind : unsigned {
-    kPreview = 1 << 0,
-    kRemote = 1 << 1,
-    kTalk = 1 << 2,
-    kSearch = 1 << 3,
-    kDownload = 1 << 4,
-    kThumbnails = 1 << 5,
-    kFaceReport = 1 << 6,
-    kFaceParam = 1 << 7,
-    kUpgrade = 1 << 8,
-    kLocal = 1 << 9,
-    kGroup = 1 << 10,
-    kConversion = 1 << 11,
-    kLocalThumbnails = 1 << 12,
-    kTunnel = 1 << 13,
-    kHttp = 1 << 14,
-    kAny = (1 << 15) - 1,
-    kWithDevice = kLocal - 1,
-    kPlayback = kRemote | kLocal | kGroup,
-    kWithPort = kPlayback | kPreview | kTalk | kLocalThumbnails,
-};
+// A bit for each kind of session, in the table's order.
+unsigned kinds_where(const std::function<bool(const session_kind&)>& wanted) {
+    unsigned bits = 0;
+    for (size_t i = 0; i < session_kinds().size(); ++i) {
+        if (wanted(session_kinds()[i])) bits |= 1U << i;
+    }
+    return bits;
+}
+
+unsigned kind_named(std::string_view name) {
+    const unsigned bit = kinds_where([&](const session_kind& kind) { return kind.name == name; });
+    if (bit == 0) throw std::invalid_argument("no session kind is named " + std::string(name));
+    return bit;
+}
+
+const unsigned kPreview = kind_named("preview");
+const unsigned kRemote = kind_named("remote playback");
+const unsigned kTalk = kind_named("talk");
+const unsigned kThumbnails = kind_named("day's thumbnails") | kind_named("recording's thumbnail");
+const unsigned kFaceParam = kind_named("face channel");
+const unsigned kLocal = kind_named("local playback");
+const unsigned kGroup = kind_named("group");
+const unsigned kLocalThumbnails = kind_named("file's thumbnails");
+const unsigned kAny = kinds_where([](const session_kind&) { return true; });
+const unsigned kWithDevice = kinds_where(&session_kind::needs_device);
+const unsigned kPlayback = kRemote | kLocal | kGroup;
+const unsigned kWithPort = kPlayback | kPreview | kTalk | kLocalThumbnails;
 
 enum part { kDevice, kSession, kRecord, kText, kBuffer, kData, kCallback, kNumber };
 
@@ -539,7 +546,10 @@ protected:
             take_calls();
             return session;
         };
-        const unsigned first_kind = each.kinds & (0 - each.kinds);
+        // A preview or else a remote playback, where the row serves one, has the most to control.
+        const unsigned first_kind = each.kinds & kPreview  ? kPreview
+                                    : each.kinds & kRemote ? kRemote
+                                                           : each.kinds & (0 - each.kinds);
         arguments a{
             .device = [&] { return spoilt.never_logged_in ? idle = qx_create_device() : handle(); },
             .session = [&] { return start_one(spoilt.kind.value_or(first_kind), spoilt.ended); },
@@ -579,53 +589,30 @@ private:
                                                       : text;
     }
 
-    session_handle start(unsigned kind) {
-        const std::string day = day_request(R"("channel": 2)");
-        const human_face_start_record face{handle()};
-        switch (kind) {
-            case kPreview: {
-                const preview_start_record record{handle(), "{}"};
-                return qx_start_preview(&record);
-            }
-            case kRemote: {
-                const remote_playback_start_record record{handle(), day.c_str()};
-                return qx_start_remote_playback(&record);
-            }
-            case kLocal: {
-                const local_playback_start_record record{kFile.c_str()};
-                return qx_start_local_playback(&record);
-            }
-            case kGroup: {
-                const session_handle member = start(kLocal);
-                const sync_playback_start_record record{&member, 1};
-                return qx_start_sync_playback(&record);
-            }
-            case kTalk:
-                return qx_start_talk_to_device(handle(), "{}", nullptr, nullptr);
-            case kSearch:
-                return qx_search_record_by_day(handle(), day.c_str(), nullptr, nullptr);
-            case kDownload:
-                return qx_start_download_by_file(handle(), with_index(kDownloadKeys).c_str(),
-                                                 nullptr, nullptr);
-            case kThumbnails:
-                return qx_start_playback_thumbnails(handle(), day.c_str(), nullptr, nullptr);
-            case kFaceReport:
-                return qx_start_human_face_alarm_report(&face);
-            case kFaceParam:
-                return qx_start_human_face_param(&face);
-            case kUpgrade:
-                return qx_start_upgrade(handle(), kFirmware.c_str(), nullptr, nullptr);
-            case kConversion:
-                return qx_start_convert_file("{}", nullptr, nullptr);
-            case kLocalThumbnails:
-                return qx_start_local_playback_thumbnails("{}", nullptr, nullptr);
-            case kTunnel:
-                return qx_start_p2p_tunnel("{}", nullptr, nullptr);
-            default: {
-                const http_client_start_record record{"{}"};
-                return qx_start_http_client(&record);
-            }
+    session_handle start(unsigned bit) {
+        const session_kind& kind = session_kinds()[std::countr_zero(bit)];
+        const device_handle device = handle();
+        const std::string_view name = kind.name;
+        std::string json = "{}";
+        if (name == "day search" || name == "remote playback" || name == "day's thumbnails") {
+            json = day_request(R"("channel": 2)");
+        } else if (name == "month search") {
+            json = R"({"time": "2024-05", "channel": 2})";
+        } else if (name == "download" || name == "timed download") {
+            json = with_index(kDownloadKeys);
+        } else if (name == "recording's thumbnail") {
+            json = with_index(R"({"channel": 3, "index": [)" + kIndex + "]}");
+        } else if (name == "local playback") {
+            json = kFile;
+        } else if (name == "upgrade") {
+            json = kFirmware;
         }
+        const session_handle member =
+            kind.family == session_family::group ? start(kLocal) : nullptr;
+        return kind.start({.device = kind.needs_device ? device : nullptr,
+                           .json = json.c_str(),
+                           .members = &member,
+                           .member_count = 1});
     }
 
     std::string index_;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/device_test.h"
+#include "support/documents.h"
 #include "support/record_table.h"
 
 namespace test {
@@ -294,6 +295,36 @@ TEST_F(Messages, NoPayloadDoesHarm) {
             EXPECT_EQ(device.raw.take().size(), 2 * std::size(codes));
         }
     }
+}
+
+// A new user looks up in docs/messages.md whatever a device makes the library say: every message
+// and summary name and every status word, of any device type.
+TEST_F(Messages, EveryNameAndStatusWordIsInTheDocs) {
+    const std::string page = document("messages.md");
+    const wire noise = record_table(2220, "").sample(1);
+    std::set<std::string> heard;
+    for (const unsigned type : {3, 4, 6}) {
+        test_device& device = logged_in(with_long_alarms(type, 4));
+        // Devices number their messages from either end, and their statuses from 0.
+        for (uint32_t code = 0; code < 2048; ++code) {
+            device.send_message(static_cast<uint16_t>(code), noise);
+            device.send_message(static_cast<uint16_t>(UINT16_MAX - code), noise);
+        }
+        for (uint32_t code = 0; code < 2048; ++code) device.send_status(code);
+        for (const std::string& each : device.messages.take()) {
+            heard.insert(each.substr(0, each.find(' ')));
+        }
+        for (const std::string& each : device.statuses.take()) {
+            heard.insert(parsed(each)["status"].asString());
+        }
+    }
+    EXPECT_THAT(heard, testing::IsSupersetOf({"MsgMotionAlarm", "MsgRemoteCHStatusReq",
+                                              "device reboot", "p2p mode"}));
+    std::vector<std::string> missing;
+    std::ranges::copy_if(heard, std::back_inserter(missing), [&](const std::string& word) {
+        return page.find('`' + word + '`') == std::string::npos;
+    });
+    EXPECT_THAT(missing, IsEmpty()) << "missing in docs/messages.md";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "refusals/starts.h"
 
 #include "support/jobs.h"
+#include "support/session_kinds.h"
 
 namespace test {
 namespace {
@@ -88,11 +89,12 @@ void add_devices(kind_list& kinds) {
     });
 }
 
-start_kind session_kind(const std::string& name, const texts& needs,
+start_kind with_session(std::string_view session, const std::string& name, const texts& needs,
                         std::function<session_handle(start_test&)> start,
                         const start_kind::action& callbacks, int32_t (*stop)(session_handle)) {
     return {
         .name = name,
+        .session = session,
         .needs = needs,
         .start = [=](start_test& t) { return (t.session = start(t)) != nullptr; },
         .callbacks = callbacks,
@@ -132,8 +134,8 @@ void add_jobs(kind_list& kinds) {
     for (const job_kind& job : job_kinds()) {
         const auto longer = longer_answers.find(job.start_operation);
         const auto speak = longer == longer_answers.end() ? job.speak : longer->second;
-        kinds.push_back(session_kind(
-            job.start_operation, {job.start_operation},
+        kinds.push_back(with_session(
+            job.kind, job.start_operation, {job.start_operation},
             [&](start_test& t) { return job.start(t.device->handle, t.found, t.reports); },
             [&, speak](start_test& t) { speak(t.last(job.start_operation)); }, job.stop));
         kinds.back().prepare = [](start_test& t) {
@@ -143,65 +145,77 @@ void add_jobs(kind_list& kinds) {
 }
 
 session_handle start_remote_playback(start_test& t, const char* json) {
-    const remote_playback_start_record record{t.device->handle, json, nullptr, inbox::receive,
-                                              &t.reports};
-    return qx_start_remote_playback(&record);
+    return session_kind_named("remote playback")
+        .start({.device = t.device->handle,
+                .json = json,
+                .user = &t.reports,
+                .on_json = inbox::receive});
 }
 
 session_handle start_local_playback(start_test& t, const char* json) {
-    const local_playback_start_record record{json, nullptr, inbox::receive, &t.reports};
-    return qx_start_local_playback(&record);
+    return session_kind_named("local playback")
+        .start({.json = json, .user = &t.reports, .on_json = inbox::receive});
 }
 
 void add_players(kind_list& kinds) {
-    const auto add = [&](const auto&... row) { kinds.push_back(session_kind(row...)); };
     const auto play_message = [](start_test& t) { t.send_play_message(21); };
     constexpr const char* kFileList = R"({"file list": [{"path": "."}, {"path": "."}]})";
 
-    add(
-        "Preview", texts{kCreatePort, "QXNetStartPreviewV1"},
-        [](start_test& t) {
-            const preview_start_record record{t.device->handle, kAnyKeys, nullptr, inbox::receive,
-                                              &t.reports};
-            return qx_start_preview(&record);
-        },
-        play_message, qx_stop_preview);
-    add(
-        "RemotePlayback", texts{kCreatePort, "QXNetStartRecordPlayV2"},
-        [](start_test& t) { return start_remote_playback(t, kAnyKeys); }, play_message,
-        qx_stop_playback);
-    add(
-        "LocalPlayback", texts{kCreatePort, kOpenFiles},
-        [](start_test& t) { return start_local_playback(t, kFileList); }, play_message,
-        qx_stop_playback);
-    add(
-        "SyncPlayback", texts{kCreatePort, "QXNetStartRecordPlayV2"},
-        [](start_test& t) {
-            const sync_playback_start_record record{t.members.data(), 3, inbox::receive,
-                                                    &t.reports};
-            return qx_start_sync_playback(&record);
-        },
-        play_message, qx_stop_playback);
-    kinds.back().prepare = [](start_test& t) {
+    struct player {
+        const char* kind;
+        std::string name;
+        texts needs;
+        const char* json;
+        start_kind::action callbacks;
+        bool heard = true;
+    };
+    const player players[] = {
+        {"preview", "Preview", {kCreatePort, "QXNetStartPreviewV1"}, kAnyKeys, play_message},
+        {"remote playback",
+         "RemotePlayback",
+         {kCreatePort, "QXNetStartRecordPlayV2"},
+         kAnyKeys,
+         play_message},
+        {"local playback", "LocalPlayback", {kCreatePort, kOpenFiles}, kFileList, play_message},
+        {"group", "SyncPlayback", {kCreatePort, "QXNetStartRecordPlayV2"}, kAnyKeys, play_message},
+        {"talk",
+         "Talk",
+         {kCreatePort, "QXNetStartDualtalk", "QXPlayStartDualTalk_V1"},
+         kAnyKeys,
+         [](start_test& t) { send(t.last("QXNetStartDualtalk"), 40, 8, 350U); }},
+        {"conversion",
+         "Conversion",
+         {kCreatePort, "QXPlayConvertFileStart"},
+         kAnyKeys,
+         [](start_test& t) { send_on_port<int32_t>(t.last("QXPlayConvertFileStart"), 4, 3, 50); }},
+        // Its pictures go nowhere.
+        {"file's thumbnails",
+         "LocalThumbnails",
+         {kCreatePort, kOpenFiles},
+         kAnyKeys,
+         play_message,
+         false},
+    };
+    for (const player& each : players) {
+        const session_kind& kind = session_kind_named(each.kind);
+        kinds.push_back(with_session(
+            kind.name, each.name, each.needs,
+            [kind = &kind, json = each.json, heard = each.heard](start_test& t) {
+                return kind->start({.device = kind->needs_device ? t.device->handle : nullptr,
+                                    .json = json,
+                                    .user = heard ? &t.reports : nullptr,
+                                    .on_json = heard ? inbox::receive : nullptr,
+                                    .members = t.members.data(),
+                                    .member_count = static_cast<int32_t>(t.members.size())});
+            },
+            each.callbacks, kind.stop));
+    }
+    const auto group = std::ranges::find(kinds, "SyncPlayback", &start_kind::name);
+    group->prepare = [](start_test& t) {
         constexpr const char* kMember = R"({"sync play": true, "file name": "."})";
         t.members = {start_remote_playback(t, kMember), start_local_playback(t, kMember),
                      start_remote_playback(t, kMember)};
     };
-    add(
-        "Talk", texts{kCreatePort, "QXNetStartDualtalk", "QXPlayStartDualTalk_V1"},
-        [](start_test& t) {
-            return qx_start_talk_to_device(t.device->handle, kAnyKeys, inbox::receive, &t.reports);
-        },
-        [](start_test& t) { send(t.last("QXNetStartDualtalk"), 40, 8, 350U); }, qx_stop_talk);
-    add(
-        "Conversion", texts{kCreatePort, "QXPlayConvertFileStart"},
-        [](start_test& t) { return qx_start_convert_file(kAnyKeys, inbox::receive, &t.reports); },
-        [](start_test& t) { send_on_port<int32_t>(t.last("QXPlayConvertFileStart"), 4, 3, 50); },
-        qx_stop_convert_file);
-    add(
-        "LocalThumbnails", texts{kCreatePort, kOpenFiles},
-        [](start_test&) { return qx_start_local_playback_thumbnails(kAnyKeys, nullptr, nullptr); },
-        play_message, qx_stop_local_playback_thumbnails);
 }
 
 // A one-shot search has no handle, so this is no callback of one.
@@ -453,6 +467,13 @@ texts start_test::take_heard() {
     texts heard = reports.take();
     std::ranges::transform(heard, heard.begin(), without_index);
     return heard;
+}
+
+TEST(SessionKinds, EachLivesHere) {
+    const std::vector<start_kind> kinds = start_kinds(false);
+    for (const session_kind& each : session_kinds()) {
+        EXPECT_EQ(std::ranges::count(kinds, each.name, &start_kind::session), 1) << each.name;
+    }
 }
 
 }  // namespace test

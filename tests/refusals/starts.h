@@ -15,6 +15,7 @@ struct start_kind {
     static void nothing(start_test&) {}
 
     std::string name;
+    std::string_view session;  // the session kind that it starts, if any
     // The operations without which it fails. The refusal of any other is ignored.
     texts needs;
     std::function<bool(start_test&)> start;

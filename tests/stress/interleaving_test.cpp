@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/library_test.h"
+#include "support/session_kinds.h"
 
 // Lock orders that the rules on waiting make harmless would be reported. The watchdog finds the
 // rest.
@@ -58,14 +59,6 @@ struct listener;
 enum class role { login, request, async_request, job, player, playback, group };
 
 constexpr std::string_view kDaySearch = "day search";
-
-struct session_kind {
-    std::string_view name;
-    role plays_as;
-    bool needs_device;
-    session_handle (*start)(listener&);
-    int32_t (*stop)(session_handle);
-};
 
 // The user value of a login, a session or a device's requests. It outlives them all, so that a late
 // callback is reported and does not crash.
@@ -227,33 +220,6 @@ std::string request_of(const listener& session) {
            R"(, "file directory": ")" + now->directory + "\"}";
 }
 
-template <auto Start>
-session_handle on_device(listener& to) {
-    return Start(to.device->handle, request_of(to).c_str(), on_json, &to);
-}
-
-template <class Record, session_handle (*Start)(const Record*)>
-session_handle with_picture(listener& to) {
-    const std::string json = request_of(to);
-    Record record{.json = json.c_str(), .on_json = on_json, .user = &to};
-    if constexpr (requires { record.device; }) record.device = to.device->handle;
-    record.on_raw_frame = on_raw_frame;
-    return Start(&record);
-}
-
-template <auto Start>
-session_handle with_data(listener& to) {
-    const std::string json = request_of(to);
-    const device_start_record_v1 record{to.device->handle, json.c_str(), on_json, on_data, &to};
-    return Start(&record);
-}
-
-template <auto Start>
-session_handle for_faces(listener& to) {
-    const human_face_start_record record{to.device->handle, {}, on_json, &to};
-    return Start(&record);
-}
-
 // One of the latest, which may well have ended.
 listener* any_session(const std::function<bool(const listener&)>& wanted) {
     const auto found = now->started([&](const listener& one) { return one.handle && wanted(one); });
@@ -265,7 +231,8 @@ listener* any_session(role is) {
     return any_session([&](const listener& one) { return one.is == is; });
 }
 
-session_handle start_group(listener& to) {
+// The members are the handles of the group's start.
+session_handle start_group(listener& to, session_start& with) {
     const auto is_free = [](const listener& one) {
         return one.is == role::playback && !one.group && !one.over;
     };
@@ -277,79 +244,69 @@ session_handle start_group(listener& to) {
         members.push_back(member);
         handles.push_back(member->handle);
     }
-    const sync_playback_start_record record{handles.data(), static_cast<int32_t>(handles.size()),
-                                            on_json, &to};
-    const session_handle group = qx_start_sync_playback(&record);
+    with.members = handles.data();
+    with.member_count = static_cast<int32_t>(handles.size());
+    const session_handle group = to.kind->start(with);
     for (listener* member : members) {
         if (group) member->group = &to;
     }
     return group;
 }
 
-// The search comes first, since others need its index, and the group after its members.
-constexpr session_kind kKinds[] = {
-    {kDaySearch, role::job, true, on_device<qx_search_record_by_day>, qx_stop_search_record},
-    {"month search", role::job, true,
-     [](listener& to) {
-         return qx_search_record_by_month(to.device->handle, R"({"time": "2024-05"})", on_json,
-                                          &to);
-     },
-     qx_stop_search_record},
-    {"download", role::job, true, with_data<qx_start_download_by_file_v1>, qx_stop_download},
-    {"timed download", role::job, true, with_data<qx_start_download_by_time_v1>, qx_stop_download},
-    {"day's thumbnails", role::job, true, on_device<qx_start_playback_thumbnails>,
-     qx_stop_playback_thumbnails},
-    {"recording's thumbnail", role::job, true,
-     [](listener& to) {
-         const std::string json = R"({"index": [)" + std::to_string(to.device->index) +
-                                  R"(], "file directory": ")" + now->directory + "\"}";
-         return qx_start_playback_thumbnails_index(to.device->handle, json.c_str(), on_json, &to);
-     },
-     qx_stop_playback_thumbnails},
-    {"face report", role::job, true, for_faces<qx_start_human_face_alarm_report>,
-     qx_stop_human_face_alarm_report},
-    {"face channel", role::job, true, for_faces<qx_start_human_face_param>,
-     qx_stop_human_face_param},
-    {"upgrade", role::job, true,
-     [](listener& to) {
-         return qx_start_upgrade(to.device->handle, R"({"file name": "f", "file type": "normal"})",
-                                 on_other, &to);
-     },
-     qx_stop_upgrade},
-    {"tunnel", role::job, false,
-     [](listener& to) { return qx_start_p2p_tunnel("{}", on_json, &to); }, qx_stop_p2p_tunnel},
-    {"HTTP request", role::job, false,
-     [](listener& to) {
-         const http_client_start_record record{"{}", on_json, &to};
-         return qx_start_http_client(&record);
-     },
-     qx_stop_http_client},
-    {"talk", role::player, true, on_device<qx_start_talk_to_device>, qx_stop_talk},
-    {"conversion", role::player, false,
-     [](listener& to) { return qx_start_convert_file(request_of(to).c_str(), on_json, &to); },
-     qx_stop_convert_file},
-    {"file's thumbnails", role::player, false,
-     [](listener& to) {
-         return qx_start_local_playback_thumbnails(request_of(to).c_str(), on_other, &to);
-     },
-     qx_stop_local_playback_thumbnails},
-    {"local playback", role::playback, false,
-     with_picture<local_playback_start_record, qx_start_local_playback>, qx_stop_playback},
-    {"remote playback", role::playback, true,
-     with_picture<remote_playback_start_record, qx_start_remote_playback>, qx_stop_playback},
-    {"preview", role::player, true, with_picture<preview_start_record, qx_start_preview>,
-     qx_stop_preview},
-    {"group", role::group, false, start_group, qx_stop_playback},
-};
-constexpr const session_kind& kDayThumbnails = kKinds[4];
-constexpr const session_kind& kRemotePlayback = std::end(kKinds)[-3];
-constexpr const session_kind& kPreview = std::end(kKinds)[-2];
-constexpr const session_kind& kGroup = std::end(kKinds)[-1];
+// The request of each kind, in a text that outlives the start.
+const char* request_for(const listener& to, std::string& text) {
+    const std::string_view kind = to.kind->name;
+    if (kind == "month search") return R"({"time": "2024-05"})";
+    if (kind == "upgrade") return R"({"file name": "f", "file type": "normal"})";
+    if (kind == "tunnel" || kind == "HTTP request") return "{}";
+    if (kind == "face report" || kind == "face channel" || kind == "group") return nullptr;
+    if (kind == "recording's thumbnail") {
+        text = R"({"index": [)" + std::to_string(to.device->index) + R"(], "file directory": ")" +
+               now->directory + "\"}";
+    } else {
+        text = request_of(to);
+    }
+    return text.c_str();
+}
+
+session_handle start_session(listener& to) {
+    std::string text;
+    session_start with{
+        .device = to.device ? to.device->handle : nullptr,
+        .json = request_for(to, text),
+        .user = &to,
+        .on_json = on_json,
+        .on_raw_frame = on_raw_frame,
+        .on_data = on_data,
+        .on_upgrade = on_other,
+        .on_picture = on_other,
+    };
+    return to.kind->family == session_family::group ? start_group(to, with) : to.kind->start(with);
+}
+
+role role_of(const session_kind& kind) {
+    switch (kind.family) {
+        case session_family::job:
+            return role::job;
+        case session_family::player:
+            return role::player;
+        case session_family::playback:
+            return role::playback;
+        case session_family::group:
+            return role::group;
+    }
+    return role::job;
+}
+
+const session_kind& kDayThumbnails = session_kind_named("day's thumbnails");
+const session_kind& kRemotePlayback = session_kind_named("remote playback");
+const session_kind& kPreview = session_kind_named("preview");
+const session_kind& kGroup = session_kind_named("group");
 
 bool start(const session_kind& kind, site& device) {
-    listener* session = now->add(kind.plays_as, kind.needs_device ? &device : nullptr, &kind);
+    listener* session = now->add(role_of(kind), kind.needs_device ? &device : nullptr, &kind);
     if (!session) return false;
-    session->handle = kind.start(*session);
+    session->handle = start_session(*session);
     session->over = !session->handle && !session->ends_itself;
     session->started = true;
     return session->handle != nullptr;
@@ -628,17 +585,22 @@ void open_round() {
         log_in(device);
     }
     site& device = now->sites[0];
-    for (const session_kind& kind : kKinds) {
+    for (const session_kind& kind : session_kinds()) {
         ASSERT_TRUE(start(kind, device)) << kind.name;
         wait_until([&] { return device.index != 0; });
     }
 }
 
 void play_round() {
+    // A group is started by the acts that find it members.
+    std::vector<const session_kind*> alone;
+    for (const session_kind& kind : session_kinds()) {
+        if (kind.family != session_family::group) alone.push_back(&kind);
+    }
     now->acts = {start_any};
     for (int i = 0; i < 5; ++i) {
         now->acts.push_back(kActs[draw(std::size(kActs))]);
-        now->kinds.push_back(&kKinds[draw(std::size(kKinds) - 1)]);
+        now->kinds.push_back(alone[draw(alone.size())]);
     }
     now->steps_of_callbacks = kStepsOfCallbacks;
     std::atomic<int> applications = kThreads;

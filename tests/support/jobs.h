@@ -1,4 +1,5 @@
-// Every search, download and job, as a table.
+// The jobs among the session kinds, with what their tests know of them: the log, the operations
+// and a way to make each say something.
 #pragma once
 
 #include "support/recordings_test.h"
@@ -9,6 +10,7 @@ namespace test {
 using starter = std::function<session_handle(device_handle, const Json::Value& found, inbox&)>;
 
 struct job_kind {
+    std::string_view kind;  // its name among the session kinds
     std::string name, log, start_operation, stop_operation;
     starter start;
     int32_t (*stop)(session_handle);

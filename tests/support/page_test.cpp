@@ -1,5 +1,11 @@
 #include "support/page_test.h"
 
+#include <json/reader.h>
+
+#include <set>
+
+#include "support/documents.h"
+
 namespace test {
 namespace {
 
@@ -19,6 +25,28 @@ std::string request(int message, int type, const std::string& data = "") {
 
 wire copy_of(const uint8_t* record, size_t size) {
     return wire(bytes(record, record + size));
+}
+
+void collect_keys(const Json::Value& value, std::set<std::string>& keys) {
+    if (value.isObject()) {
+        for (const std::string& key : value.getMemberNames()) keys.insert(key);
+    }
+    for (const Json::Value& inner : value) collect_keys(inner, keys);
+}
+
+// A new user learns a page's keys from its section of docs/parameters.md, so that section must
+// have every key that the page answers. The JSON page answers the device's own keys.
+void expect_documented(int message, const std::string& answer) {
+    Json::Value json;
+    if (message == 429 || !Json::Reader().parse(answer, json)) return;
+    std::set<std::string> keys;
+    collect_keys(json, keys);
+    const auto& documented = documented_page_keys();
+    const auto section = documented.find(message);
+    ASSERT_NE(section, documented.end()) << "docs/parameters.md has no section for " << message;
+    std::vector<std::string> missing;
+    std::ranges::set_difference(keys, section->second, std::back_inserter(missing));
+    EXPECT_THAT(missing, IsEmpty()) << "keys of " << message << " missing in docs/parameters.md";
 }
 
 }  // namespace
@@ -85,7 +113,9 @@ std::string page_test::query(int message, int type, const std::string& data) {
     std::string buffer(1 << 20, '\0');
     const int32_t result = qx_query_param(device->handle, request(message, type, data).c_str(),
                                           buffer.data(), static_cast<uint32_t>(buffer.size()));
-    return result == 0 ? buffer.c_str() : std::to_string(result);
+    if (result != 0) return std::to_string(result);
+    expect_documented(message, buffer.c_str());
+    return buffer.c_str();
 }
 
 int32_t page_test::set(int message, const Json::Value& data, int type) {
