@@ -137,7 +137,7 @@ private:
 
     void on_month_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const delivered_records days(first, count);
+        const self_sized_records days(first, count);
         for (size_t i = 0; i < days.size() && delivers(); ++i) {
             deliver(json::object_of("day", load<month_result_record>(days[i]).date.day));
         }
@@ -145,7 +145,7 @@ private:
 
     void on_day_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const delivered_records records(first, count);
+        const self_sized_records records(first, count);
         if (!delivers() || records.size() == 0) return;
         const auto indexes =
             owner()->record_caches().record_cache_fill(channel_, layout_, stream_type_, records);
