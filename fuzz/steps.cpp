@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/barrier.h"
 #include "common/json.h"
 
 namespace fuzz {
@@ -60,6 +61,8 @@ void run_steps(const uint8_t* data, size_t size, const std::vector<verb>& verbs)
         std::string_view text = take_until(input, "\n#");
         const auto known = std::ranges::find(verbs, take_until(text, " "), &verb::name);
         if (step next(text); known != verbs.end()) known->run(next);
+        // Every exception is turned into a failure, which would hide a fault such as a bad `at`.
+        require(qx::exceptions_caught() == 0, "the library caught an exception");
     }
 }
 

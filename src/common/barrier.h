@@ -2,10 +2,34 @@
 // runs inside `guarded`.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <new>
 #include <type_traits>
 #include <utility>
 
 namespace qx {
+
+namespace detail {
+inline std::atomic<size_t> caught_exceptions{0};
+}
+
+// How many exceptions the barrier has caught, failed allocations aside. Each is a fault that a
+// failure value hid, for the tests and fuzzers to find.
+inline size_t exceptions_caught() noexcept {
+    return detail::caught_exceptions.load(std::memory_order_relaxed);
+}
+
+// For a `catch (...)` that ends a call: counts what it caught. Rethrowing allocates nothing.
+inline void count_caught_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        // Expected wherever memory runs out.
+    } catch (...) {
+        detail::caught_exceptions.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 // The body's result, or `failure` when it throws.
 template <class Result, class Body>
@@ -13,6 +37,7 @@ Result guarded(std::type_identity_t<Result> failure, Body&& body) noexcept {
     try {
         return body();
     } catch (...) {
+        count_caught_exception();
         return failure;
     }
 }
@@ -22,7 +47,7 @@ void guarded(Body&& body) noexcept {
     try {
         body();
     } catch (...) {
-        // Nobody is there to be told.
+        count_caught_exception();  // nobody else is there to be told
     }
 }
 

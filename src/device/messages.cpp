@@ -95,12 +95,12 @@ Json::Value remote_ch_status_to_json(const message& m) {
     // Also when memory runs out: every later status would wait behind those that are queued.
     const at_exit release([&] { m.connection.release_status_queue(); });
 
-    // Each record begins with its own size, which is also their distance.
-    const size_t stride = std::max(load<int32_t>(m.payload), 0);
+    // A channel for which the payload has no record gets one of zeros.
+    const self_sized_records delivered(m.payload);
     std::vector<channel_info_record> records(m.facts.channel_count);
     Json::Value document;
     for (size_t channel = 0; auto& record : records) {
-        record = load<channel_info_record>(slice(m.payload, channel++ * stride, stride));
+        record = load<channel_info_record>(delivered[channel++]);
         document.append(channel_info_layout.to_json(record));
     }
     m.connection.state()->channel_info_array = std::move(records);

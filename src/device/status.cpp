@@ -13,11 +13,8 @@ constexpr uint16_t kAnalysisRequests[] = {612, 613};
 
 enum class status_kind {
     plain,
-    link,          // the link is gone, so the texts that are waiting are outdated
-    mode,          // the same, and the payload is a connection_mode_record
-    binary_login,  // the three ways to be logged in
-    json_first_login,
-    json_second_login,
+    link,  // the link is gone, so the texts that are waiting are outdated
+    mode,  // the same, and the payload is a connection_mode_record
     first_login,
 };
 
@@ -25,6 +22,9 @@ struct status_row {
     uint32_t code;
     const char* word;
     status_kind kind = status_kind::plain;
+    login_mode login = login_mode::none;  // for the three ways to be logged in
+
+    bool is_login() const noexcept { return login != login_mode::none; }
 };
 
 constexpr status_row connection_status_words[] = {
@@ -32,7 +32,7 @@ constexpr status_row connection_status_words[] = {
     {2, "close", status_kind::link},
     {3, "close", status_kind::link},
     {4, "close", status_kind::link},
-    {101, "success", status_kind::binary_login},
+    {.code = 101, .word = "success", .login = login_mode::binary},
     {102, "user logined"},
     {103, "user or password error"},
     {104, "user or password error"},
@@ -46,8 +46,8 @@ constexpr status_row connection_status_words[] = {
     {121, "p2p mode", status_kind::mode},
     {122, "relay mode", status_kind::mode},
     {127, "lan mode", status_kind::mode},
-    {151, "success", status_kind::json_second_login},
-    {152, "success", status_kind::json_first_login},
+    {.code = 151, .word = "success", .login = login_mode::json_second},
+    {.code = 152, .word = "success", .login = login_mode::json_first},
     {153, "login_failed_or_block"},
     {154, "first_login_flag", status_kind::first_login},
     {155, "illegal_param"},
@@ -163,6 +163,40 @@ Json::Value status_document(const status_row& row, const connection_status& stat
     return document;
 }
 
+// What a login tells of the device, fetched before its status is reported.
+void refresh_facts(device_connection& connection, const status_row& row,
+                   std::optional<device_connection::event_hold>& channel_wait) {
+    if (row.is_login()) fetch_device_info(connection, row.login, channel_wait);
+    if (row.kind == status_kind::first_login) fetch_http_dev_info(connection);
+}
+
+void report_status(device_connection& connection, const status_row& row,
+                   const connection_status& status, bool waits_for_channels) {
+    using status_timing = device_connection::status_timing;
+    auto timing = status_timing::in_order;
+    if (row.kind == status_kind::link || row.kind == status_kind::mode) {
+        timing = status_timing::dropping;
+    } else if (waits_for_channels) {
+        timing = status_timing::with_channels;
+    }
+
+    const bool binary_login = row.login == login_mode::binary;
+    Json::Value document = status_document(row, status);
+    if (row.is_login() || row.kind == status_kind::first_login) {
+        add_info(document, connection.state()->http_dev_info, status, !binary_login);
+    }
+    const bool delivered = connection.send_status(json::styled(document), timing);
+
+    if (delivered && status.channel_info) {
+        const channel_states states = json_channel_states(*connection.state());
+        send_channel_status_ex(connection, states);
+    }
+    if (binary_login && connection.has_message_callback() &&
+        !connection.facts().has_camera_channels()) {
+        report_all_channels_online(connection);
+    }
+}
+
 }  // namespace
 
 connection_status connection_status::with_payload(uint32_t code, const void* payload) {
@@ -186,47 +220,9 @@ connection_status connection_status::with_info(uint32_t code, const char* device
 void handle_connection_status(device_connection& connection, const connection_status& status) {
     const status_row* row = row_of(status.code);
     if (!row) return;
-
-    using status_timing = device_connection::status_timing;
-    auto timing = status_timing::in_order;
-    bool has_info = true;
     std::optional<device_connection::event_hold> channel_wait;
-    switch (row->kind) {
-        case status_kind::link:
-        case status_kind::mode:
-            timing = status_timing::dropping;
-            [[fallthrough]];
-        case status_kind::plain:
-            has_info = false;
-            break;
-        case status_kind::binary_login:
-            fetch_device_info(connection, login_mode::binary, channel_wait);
-            if (channel_wait) timing = status_timing::with_channels;
-            break;
-        case status_kind::json_first_login:
-            fetch_device_info(connection, login_mode::json_first, channel_wait);
-            break;
-        case status_kind::json_second_login:
-            fetch_device_info(connection, login_mode::json_second, channel_wait);
-            break;
-        case status_kind::first_login:
-            fetch_http_dev_info(connection);
-            break;
-    }
-
-    const bool binary_login = row->kind == status_kind::binary_login;
-    Json::Value document = status_document(*row, status);
-    if (has_info) add_info(document, connection.state()->http_dev_info, status, !binary_login);
-    const bool delivered = connection.send_status(json::styled(document), timing);
-
-    if (delivered && status.channel_info) {
-        const channel_states states = json_channel_states(*connection.state());
-        send_channel_status_ex(connection, states);
-    }
-    if (binary_login && connection.has_message_callback() &&
-        !connection.facts().has_camera_channels()) {
-        report_all_channels_online(connection);
-    }
+    refresh_facts(connection, *row, channel_wait);
+    report_status(connection, *row, status, channel_wait.has_value());
 }
 
 }  // namespace qx

@@ -94,7 +94,7 @@ void put_channel_word(mutable_bytes record, uint32_t channel) noexcept {
     kChannelWord.put(record, channel < 32 ? 1U << channel : 0xFFFF0000 | channel);
 }
 
-ChannelSelector select_channels(std::optional<uint32_t> only) noexcept {
+ChannelSelector one_or_all_channels(std::optional<uint32_t> only) noexcept {
     ChannelSelector selector{sizeof selector};
     if (!only) {
         std::ranges::fill(selector.channels, UINT32_MAX);
@@ -118,7 +118,7 @@ query_outcome fetch_records(const param_call& call, const param_form& form, para
                             param_records& records) {
     records = {blank_record(form.main_size), record_list(form.record_size)};
 
-    const ChannelSelector channels = select_channels(query.channel);
+    const ChannelSelector channels = one_or_all_channels(query.channel);
     const void* selector = nullptr;
     if (form.selector == param_form::selection::all_channels) selector = &channels;
     if (form.selector == param_form::selection::blank_main_record) selector = records.main.data();

@@ -103,7 +103,8 @@ void put_size_word(mutable_bytes record) noexcept;
 // The second word of a record that is sent for one channel.
 void put_channel_word(mutable_bytes record, uint32_t channel) noexcept;
 
-ChannelSelector select_channels(std::optional<uint32_t> only = std::nullopt) noexcept;
+// Selects one channel (none when it is out of range), or every channel.
+ChannelSelector one_or_all_channels(std::optional<uint32_t> only = std::nullopt) noexcept;
 
 enum class query_outcome {
     done,

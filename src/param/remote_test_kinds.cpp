@@ -175,7 +175,7 @@ test_record pir_selector(json::view parameters) {
     const json::view channel = parameters["channel"];
     if (channel.u32() >= kMaxChannels) return std::nullopt;
     const ChannelSelector selector =
-        channel.reads_as_number() ? select_channels(channel.u32()) : select_channels();
+        channel.reads_as_number() ? one_or_all_channels(channel.u32()) : one_or_all_channels();
     const byte_view bytes = bytes_of(selector);
     return byte_buffer(bytes.begin(), bytes.end());
 }

@@ -47,7 +47,7 @@ void record_cache_table::record_cache_reset(uint32_t channel) {
 std::vector<uint32_t> record_cache_table::record_cache_fill(uint32_t channel,
                                                             const record_layout& layout,
                                                             uint8_t stream_type,
-                                                            const delivered_records& records) {
+                                                            const self_sized_records& records) {
     const auto caches = caches_.lock();
     const auto found = caches->find(channel);
     if (found == caches->end()) return {};

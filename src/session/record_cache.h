@@ -37,7 +37,7 @@ public:
 
     // Replaces the contents and gives each record's index.
     std::vector<uint32_t> record_cache_fill(uint32_t channel, const record_layout& layout,
-                                            uint8_t stream_type, const delivered_records& records);
+                                            uint8_t stream_type, const self_sized_records& records);
 
     // Empties every cache.
     void record_cache_clear() noexcept;

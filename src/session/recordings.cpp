@@ -5,11 +5,6 @@
 
 namespace qx {
 
-delivered_records::delivered_records(const void* first, uint32_t count) noexcept
-    : delivered_records(payload_of(first, count > 0 ? sizeof stride_ : 0)) {
-    bytes_ = payload_of(first, static_cast<int64_t>(uint64_t{count} * stride_));
-}
-
 record_entry_with_text record_in_layout(byte_view delivered, const record_layout& layout) noexcept {
     auto record = load<record_entry_with_text>(slice(delivered, 0, layout.size));
     record.entry.struct_size = layout.size;

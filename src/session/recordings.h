@@ -10,23 +10,6 @@
 
 namespace qx {
 
-// Records that lie as far apart as the first one's size word says. A size too small to hold that
-// word makes the list empty, so a list never has more records than bytes.
-class delivered_records {
-public:
-    explicit delivered_records(byte_view bytes) noexcept
-        : bytes_(bytes), stride_(load<uint32_t>(bytes)) {}
-    delivered_records(const void* first, uint32_t count) noexcept;
-
-    size_t size() const noexcept { return stride_ < sizeof stride_ ? 0 : bytes_.size() / stride_; }
-    uint32_t stride() const noexcept { return stride_; }
-    byte_view operator[](size_t i) const noexcept { return slice(bytes_, i * stride_, stride_); }
-
-private:
-    byte_view bytes_;
-    uint32_t stride_;
-};
-
 // A delivered record at exactly its layout's size: cut, or filled up with zeros.
 record_entry_with_text record_in_layout(byte_view delivered, const record_layout& layout) noexcept;
 

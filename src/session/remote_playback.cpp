@@ -1,6 +1,7 @@
 #include "session/remote_playback.h"
 
 #include "common/calendar.h"
+#include "common/claim.h"
 #include "common/result.h"
 #include "common/text.h"
 #include "common/words.h"

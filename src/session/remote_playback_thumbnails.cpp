@@ -153,7 +153,7 @@ private:
     }
 
     void on_thumbnail_day_records(const void* first, uint32_t count) {
-        const delivered_records delivered(first, count);
+        const self_sized_records delivered(first, count);
         if (!running() || delivered.size() == 0) return;
 
         std::vector<record_entry> records(delivered.size());
@@ -179,7 +179,7 @@ private:
 
     int32_t on_thumbnail_delete_result(uint16_t code, const void* data, uint32_t length) {
         if (code != kDeleteThumbnails) return 0;
-        const delivered_records items(payload_of(data, length));
+        const self_sized_records items(payload_of(data, length));
         Json::Value details;
         for (size_t i = 0; i < items.size(); ++i) {
             const auto item = load<thumbnail_delete_item>(items[i]);

@@ -25,7 +25,8 @@ std::optional<time_range> month_range_of(std::string_view text) {
                       to_record({*year, month, last_day, 23, 59, 59})};
 }
 
-void select_channels(std::span<uint32_t> mask, std::string_view list) {
+// Sets the bit of each channel in "1 5 33", or every bit for "all" or nothing.
+void mark_listed_channels(std::span<uint32_t> mask, std::string_view list) {
     if (list.empty() || list == "all") {
         std::fill(mask.begin(), mask.end(), UINT32_MAX);
         return;
@@ -86,7 +87,7 @@ public:
             .on_records = relay<&search_record::on_month_search_result>,
             .on_no_authority = relay<&search_record::on_search_no_authority>,
         };
-        select_channels(query.channel_mask, request["channel"].text());
+        mark_listed_channels(query.channel_mask, request["channel"].text());
         return open(
             tag(0), [&] { return QXNetAsyncQueryRecordFileByMonthV1(connection_handle(), &query); },
             "search_record_month");
@@ -137,7 +138,7 @@ private:
 
     void on_month_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const delivered_records days(first, count);
+        const self_sized_records days(first, count);
         for (size_t i = 0; i < days.size() && delivers(); ++i) {
             deliver(json::object_of("day", load<month_result_record>(days[i]).date.day));
         }
@@ -145,7 +146,7 @@ private:
 
     void on_day_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const delivered_records records(first, count);
+        const self_sized_records records(first, count);
         if (!delivers() || records.size() == 0) return;
         const auto indexes =
             owner()->record_caches().record_cache_fill(channel_, layout_, stream_type_, records);

@@ -1,5 +1,6 @@
 #include "session/sync_playback.h"
 
+#include "common/claim.h"
 #include "common/result.h"
 #include "common/words.h"
 #include "session/play_mode.h"

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "common/barrier.h"
 #include "support/hostile_json.h"
 #include "support/recordings_test.h"
 #include "support/session_kinds.h"
@@ -492,7 +493,6 @@ protected:
         std::optional<unsigned> kind;
         bool ended = false;
         bool never_logged_in = false;
-        bool may_throw = false;
     };
 
     struct effect {
@@ -559,10 +559,9 @@ protected:
             .null = spoilt.null,
         };
 
-        const size_t thrown = exceptions_thrown;
+        const size_t caught = qx::exceptions_caught();
         const int64_t result = each.run(a);
-        EXPECT_TRUE(spoilt.may_throw || exceptions_thrown == thrown)
-            << "an exception ended the call";
+        EXPECT_EQ(qx::exceptions_caught(), caught) << "an exception ended the call";
         const bool is_request = each.name.starts_with("qx_start_async") && result != 0;
         effect seen{is_request ? kStarted : result, take_calls(), a.taken, std::move(a.memory)};
 
@@ -679,9 +678,7 @@ TEST_F(HostileArguments, ExtremeNumbersAndSizes) {
 TEST_F(HostileArguments, TextsThatDoNotParse) {
     sweep(kText, [&](const row& each) {
         for (const std::string& text : broken_texts()) {
-            EXPECT_EQ(run(each, {.text = text, .may_throw = text.size() > 5000}).result,
-                      each.unparsed)
-                << text.substr(0, 20);
+            EXPECT_EQ(run(each, {.text = text}).result, each.unparsed) << text.substr(0, 20);
         }
     });
 }
@@ -710,14 +707,15 @@ TEST_F(HostileArguments, EveryRemoteTestWithJsonOfTheWrongKind) {
     }
 }
 
-#ifdef __linux__
-// jsoncpp throws on deep nesting, which shows that the sweeps would notice an exception.
+// An application's callback that throws shows that the sweeps would notice an exception.
 TEST_F(HostileArguments, ExceptionsInsideTheLibraryAreCounted) {
-    const size_t thrown = exceptions_thrown;
-    qx_init_log(broken_texts().back().c_str());
-    EXPECT_GT(exceptions_thrown, thrown);
+    test_device& device = logged_in();
+    device.statuses.reaction = [](const std::string&) { throw std::runtime_error("thrown"); };
+    const size_t caught = qx::exceptions_caught();
+    device.send_status(102);
+    EXPECT_EQ(device.statuses.take(), texts{status("user logined")});
+    EXPECT_EQ(qx::exceptions_caught(), caught + 1);
 }
-#endif
 
 }  // namespace
 }  // namespace test

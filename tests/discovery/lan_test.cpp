@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/barrier.h"
 #include "support/hostile_json.h"
 #include "support/library_test.h"
 
@@ -515,7 +516,7 @@ TEST_F(Lan, EveryKeyWithEveryTypeAndExtreme) {
     }
 
     // Most of these mean a wait of seconds, which a stop cuts short once the round is out.
-    const size_t thrown = exceptions_thrown;
+    const size_t caught = qx::exceptions_caught();
     for (const mutant& json : mutants_of(parsed(R"({"timeout": 1})"))) {
         start(qx_start_multi_search, json.text);
         EXPECT_THAT(stop_search(), IsEmpty()) << json.change;
@@ -527,7 +528,7 @@ TEST_F(Lan, EveryKeyWithEveryTypeAndExtreme) {
             const std::string last = job ? kEndOfList : kParseError;
             const texts told = job ? stop(qx_stop_multi_search) : results.take();
             EXPECT_EQ(told.at(told.size() - 1), last) << json.change;
-            ASSERT_EQ(exceptions_thrown, thrown) << json.change;
+            ASSERT_EQ(qx::exceptions_caught(), caught) << json.change;
         }
     };
     const auto as_keys = [](const mutant& json) {

@@ -1,6 +1,7 @@
 // The data of every page's sets and queries, with each value of every type and at its extremes.
 #include <set>
 
+#include "common/barrier.h"
 #include "support/hostile_json.h"
 #include "support/page_test.h"
 
@@ -176,7 +177,7 @@ protected:
             EXPECT_EQ(set_text(page, text.c_str()), refused) << text.substr(0, 20);
         }
 
-        const size_t thrown = exceptions_thrown;
+        const size_t caught = qx::exceptions_caught();
         effect absent, last = good;
         for (const mutant& json : mutants_of(data)) {
             SCOPED_TRACE(json.change);
@@ -185,7 +186,7 @@ protected:
                 last = set_text(page, good_text.c_str());
             }
             const effect seen = set_text(page, json.text.c_str());
-            ASSERT_EQ(exceptions_thrown, thrown);
+            ASSERT_EQ(qx::exceptions_caught(), caught);
             if (json.is_null) absent = seen;
             // A refused set must leave the cached records alone, which the next ones show.
             if (seen == refused) continue;
@@ -235,10 +236,10 @@ TEST_F(HostilePageData, QueriesWithData) {
         };
         const auto answered_or_refused = testing::AnyOf(qx_success, qx_failed);
         for (const std::string& text : broken_texts()) EXPECT_THAT(ask(text), answered_or_refused);
-        const size_t thrown = exceptions_thrown;
+        const size_t caught = qx::exceptions_caught();
         for (const mutant& json : mutants_of(parsed(sample))) {
             EXPECT_THAT(ask(json.text), answered_or_refused) << json.change;
-            ASSERT_EQ(exceptions_thrown, thrown) << json.change;
+            ASSERT_EQ(qx::exceptions_caught(), caught) << json.change;
         }
     }
 }

@@ -24,7 +24,7 @@ TEST(RecordCache, EstimatesOnlyInTheLayoutThatItHolds) {
     table.record_cache_address("cam", 9000);
     table.record_cache_reset(3);
     const auto record = recording();
-    EXPECT_EQ(table.record_cache_fill(3, kDetailedRecords, 0, delivered_records(record)).size(),
+    EXPECT_EQ(table.record_cache_fill(3, kDetailedRecords, 0, self_sized_records(record)).size(),
               1U);
 
     const time_range day{{2024, 5, 1, 0, 0, 0}, {2024, 5, 1, 23, 59, 59}};

@@ -187,6 +187,12 @@ TEST_F(DaySearch, OnlyEndsAListThatItCannotUse) {
     const wire no_stride(4);
     send(last(kDayQuery), 112, 120, static_cast<const void*>(no_stride.data()), UINT32_MAX);
     EXPECT_THAT(reports.take(), ElementsAre(kEndOfList));
+
+    // A record of 2 GiB is no record: nothing is read beyond the four bytes.
+    ASSERT_NE(start_search(kBasic), nullptr);
+    const wire huge_stride = wire(4).u32(0, 0x80000000);
+    send(last(kDayQuery), 112, 120, static_cast<const void*>(huge_stride.data()), 1U);
+    EXPECT_THAT(reports.take(), ElementsAre(kEndOfList));
 }
 
 TEST_F(DaySearch, FallsSilentWhenStoppedInTheMiddleOfAList) {

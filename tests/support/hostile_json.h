@@ -3,7 +3,6 @@
 
 #include <json/value.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,5 @@ struct mutant {
 // Every place of the sample, its root included, with every type and the extremes of each. An
 // array's first element stands for the others.
 std::vector<mutant> mutants_of(const Json::Value& sample);
-
-// The exports catch everything, so a result alone does not show that a call was cut short. Stays 0
-// where the tests are built without count_exceptions.cpp.
-inline std::atomic<size_t> exceptions_thrown{0};
 
 }  // namespace test

@@ -162,6 +162,7 @@ reply_list multicast_session::exchange(const composer& compose) noexcept {
     try {
         return run_round(compose);
     } catch (...) {
+        count_caught_exception();
         state_ = state::ended;
         return {};
     }
