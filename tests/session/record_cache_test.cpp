@@ -39,7 +39,7 @@ TEST(RecordCache, CountsAMonthOfZeroInItsOwnYear) {
     table.record_cache_reset(3);
     // 2025-00-31 is the day that 2024-12-30 is, and not the last of the December before.
     const auto record = recording(2025, 0, 31);
-    table.record_cache_fill(3, kDetailedRecords, 0, delivered_records(record));
+    table.record_cache_fill(3, kDetailedRecords, 0, self_sized_records(record));
     const time_range from_five_past{{2024, 12, 30, 8, 5, 0}, {2024, 12, 31, 23, 0, 0}};
     EXPECT_EQ(table.record_cache_bytes_in_range(3, kDetailedRecords, from_five_past), 500U);
 }
