@@ -75,13 +75,13 @@ std::string update_request(const std::string& challenge, const std::string& info
 
 // Changes a kernel setting for a while. It is the private network's own.
 // Wine finds the same path on its drive Z:, which is the current one.
-class ipv4_setting {
+class net_setting {
 public:
-    ipv4_setting(const std::string& name, const char* value) : path_("/proc/sys/net/ipv4/" + name) {
+    net_setting(const std::string& name, const char* value) : path_("/proc/sys/net/" + name) {
         std::getline(std::ifstream(path_), before_);
         std::ofstream(path_) << value;
     }
-    ~ipv4_setting() { std::ofstream(path_) << before_; }
+    ~net_setting() { std::ofstream(path_) << before_; }
 
 private:
     std::string path_;
@@ -134,6 +134,16 @@ protected:
             text = device["mac"].asString() + " " + device["wired ip"].asString();
         }
         return devices;
+    }
+
+    // When the IPv4 addresses have failed. They come first in the walk, which must go on.
+    void expect_ipv6_to_find_both_devices() {
+        job = qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &results);
+        round = {lan->receive(true), lan->receive(true)};
+        answer(0, one, found_at("A", "1.0.0.1"));
+        answer(1, two, found_at("B", "1.0.0.2"));
+        EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1", "B 1.0.0.2"));
+        EXPECT_TRUE(lan->is_silent());
     }
 
     std::unique_ptr<private_lan> lan;
@@ -272,19 +282,21 @@ TEST_F(Lan, BadDatagramsAreDroppedAndTheSocketGoesOn) {
 }
 
 TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
-    const ipv4_setting no_joins("igmp_max_memberships", "0");  // IPv4 comes first in the walk
-    job = qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &results);
-    round = {lan->receive(true), lan->receive(true)};
-    answer(0, one, found_at("A", "1.0.0.1"));
-    answer(1, two, found_at("B", "1.0.0.2"));
-    EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1", "B 1.0.0.2"));
-    EXPECT_TRUE(lan->is_silent());
+    const net_setting no_joins("ipv4/igmp_max_memberships", "0");
+    expect_ipv6_to_find_both_devices();
+}
+
+TEST_F(Lan, AnAddressWhoseSocketCannotBindIsSkipped) {
+    // The one port left is taken for IPv4 alone.
+    const net_setting one_port("ipv4/ip_local_port_range", "9556 9556");
+    const net_setting families_apart("ipv6/bindv6only", "1");
+    lan->take_ipv4_port(9556);
+    expect_ipv6_to_find_both_devices();
 }
 
 TEST_F(Lan, AJobThatCannotOpenItsSocketsStillReports) {
-    const ipv4_setting no_free_port("ip_local_port_range", "9555 9555");
-    job = qx_start_multi_update(input({update_entry(one)}, kUntilStopped).c_str(), inbox::receive,
-                                &results);
+    const net_setting no_free_port("ipv4/ip_local_port_range", "9555 9555");
+    job = qx_start_multi_update(input({update_entry(one)}, 20).c_str(), inbox::receive, &results);
     EXPECT_THAT(results.take_with(kEndOfList), ElementsAre(result(one, "no response"), kEndOfList));
     EXPECT_TRUE(lan->is_silent());
 }
