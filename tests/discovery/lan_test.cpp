@@ -124,9 +124,8 @@ protected:
         return results.take();
     }
 
-    // Stops a search; "mac ip" of each device.
-    texts stop_search() {
-        texts devices = stop(qx_stop_multi_search);
+    // "mac ip" of each device of a search's whole list.
+    static texts found_devices(texts devices) {
         EXPECT_EQ(devices.at(devices.size() - 1), kEndOfList);
         devices.pop_back();
         for (std::string& text : devices) {
@@ -135,6 +134,8 @@ protected:
         }
         return devices;
     }
+
+    texts stop_search() { return found_devices(stop(qx_stop_multi_search)); }
 
     // When the IPv4 addresses have failed. They come first in the walk, which must go on.
     void expect_ipv6_to_find_both_devices() {
@@ -279,6 +280,41 @@ TEST_F(Lan, BadDatagramsAreDroppedAndTheSocketGoesOn) {
     answer(3, two, found_at("plain", "2.0.0.4"));
     EXPECT_THAT(stop_search(), ElementsAre("longest 2.0.0.1", "own key 2.0.0.2",
                                            "empty key 2.0.0.3", "plain 2.0.0.4"));
+}
+
+TEST_F(Lan, ADeviceIsToldByTheKeyThatItSendsAlsoWhenItsReplyNamesAnother) {
+    start_search();
+    const std::string sealed = two.seal(round[0].sender_key(), found_at("A", "1.0.0.1"));
+    lan->reply(round[0],
+               reply_datagram(one.key_form(), pb::bytes(1, sealed) + pb::bytes(2, two.key_form())));
+    const texts told = stop(qx_stop_multi_search);
+    ASSERT_THAT(told, testing::SizeIs(2));
+    EXPECT_EQ(parsed(told[0])["dev enc"].asString(), to_base64(one.key_form()));
+}
+
+TEST_F(Lan, SearchesAtOnceEachReportTheirOwnAnswers) {
+    start_search();
+    inbox other_results;
+    std::unique_ptr<qx_multi_job, decltype(&qx_stop_multi_search)> other(
+        qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &other_results),
+        qx_stop_multi_search);
+    const std::vector<lan_request> other_round = lan->receive_round();
+    EXPECT_NE(other_round[0].sender_key(), round[0].sender_key());
+
+    // On every path of the job, so that it arrives even where two jobs' sockets share a port.
+    const auto answer_all = [&](const std::vector<lan_request>& paths, const lan_device& device,
+                                const std::string& mac, const std::string& ip) {
+        for (const lan_request& path : paths) {
+            lan->reply(path, device.answer(paths[0].sender_key(), found_at(mac, ip)));
+        }
+    };
+    answer_all(round, one, "A", "1.0.0.1");
+    answer_all(other_round, two, "B", "1.0.0.2");
+    EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1"));
+
+    answer_all(other_round, three, "C", "1.0.0.3");
+    EXPECT_EQ(qx_stop_multi_search(other.release()), 0);
+    EXPECT_THAT(found_devices(other_results.take()), ElementsAre("B 1.0.0.2", "C 1.0.0.3"));
 }
 
 TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
