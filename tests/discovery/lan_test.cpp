@@ -322,6 +322,9 @@ TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
     expect_ipv6_to_find_both_devices();
 }
 
+// Linux decides here which sockets may share a port; Windows, also under Wine, has rules of its
+// own.
+#ifndef _WIN32
 TEST_F(Lan, AnAddressWhoseSocketCannotBindIsSkipped) {
     // The one port left is taken for IPv4 alone.
     const net_setting one_port("ipv4/ip_local_port_range", "9556 9556");
@@ -329,6 +332,7 @@ TEST_F(Lan, AnAddressWhoseSocketCannotBindIsSkipped) {
     lan->take_ipv4_port(9556);
     expect_ipv6_to_find_both_devices();
 }
+#endif
 
 TEST_F(Lan, AJobThatCannotOpenItsSocketsStillReports) {
     const net_setting no_free_port("ipv4/ip_local_port_range", "9555 9555");
