@@ -5,6 +5,7 @@
 
 using namespace fuzz;
 using namespace qx::lan;
+using qx::secret;
 
 int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const key_pair job_key(secret(std::string(32, 'k')));

@@ -995,9 +995,10 @@ QX_API int32_t qx_stop_search_device(device_search_handle search);
 QX_API int32_t qx_modify_device(const char* json);
 
 /* ---- Discovery on the LAN ---------------------------------------------------------------------
- * The library's own multicast protocol. A job sends one request from every local address, waits,
- * and then calls back on a thread of its own: once for each result, then with NULL, also when an
- * error cut it short. The callback may be NULL, and may call anything but its own job's stop.
+ * The library's own multicast protocol. A job sends one request from every local address that
+ * can multicast (one whose socket fails is left out), waits, and then calls back on a thread of
+ * its own: once for each result, then with NULL, also when an error cut it short. The callback may
+ * be NULL, and may call anything but its own job's stop.
  *
  * Every start takes these keys, and gives NULL when its text does not parse:
  *   "timeout"   the wait in milliseconds, 1 to 10000; anything else means 3000

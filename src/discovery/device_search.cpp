@@ -1,11 +1,13 @@
 #include "discovery/device_search.h"
 
+#include "common/barrier.h"
 #include "common/calendar.h"
 #include "common/device_words.h"
 #include "common/gate.h"
 #include "common/layout.h"
 #include "common/log.h"
 #include "common/result.h"
+#include "common/secret.h"
 #include "common/text.h"
 #include "common/tickets.h"
 #include "platform/qxnet_search.h"
@@ -235,8 +237,10 @@ qx_error_code modify_device(const char* json) {
         .network_mode = static_cast<uint8_t>(mode),
         .point_to_point = input["point to point"].boolean(),
     };
+    // The password goes to QXNet and no further: no copy of ours outlives the call.
+    const at_exit forget([&] { wipe(record.password); });
     fill_text(record.user, input["user"].text());
-    fill_text(record.password, input["password"].text());
+    fill_text(record.password, secret(input["password"].text()).text());
     fill_text(record.mac, input["mac addr"].text());
 
     const bool taken = QXNetSetNewDevInfoEx(&record) != 0;

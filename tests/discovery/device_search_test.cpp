@@ -1,5 +1,11 @@
 #include "support/library_test.h"
 
+#ifdef __linux__
+#include <pthread.h>
+
+#include <memory>
+#endif
+
 namespace test {
 namespace {
 
@@ -235,6 +241,39 @@ TEST_F(ModifyDevice, AMistypedStaticAddressIsNotSent) {
     qx_modify_device(R"({"network mode": "pppoe", "change ip": "192.168.1.300"})");
     EXPECT_TRUE(empty_record().u8(224, 1).matches(sent()));
 }
+
+#ifdef __linux__
+// Runs the step on a stack that the test owns, and gives what the step has left there.
+std::string stack_after(void (*step)()) {
+    constexpr size_t kSize = 1 << 20;
+    const auto stack = std::make_unique<unsigned char[]>(kSize);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, stack.get(), kSize);
+    pthread_t thread;
+    const auto body = [](void* run) -> void* {
+        (*static_cast<void (**)()>(run))();
+        return nullptr;
+    };
+    EXPECT_EQ(pthread_create(&thread, &attributes, body, &step), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    return {reinterpret_cast<const char*>(stack.get()), kSize};
+}
+
+// Too long to fit inside a string object: the texts made of it are on the heap, and only the record
+// can leave it on the stack.
+constexpr char kPassword[] = "the recorder's own password, 0123456789";
+
+TEST_F(ModifyDevice, LeavesNoPasswordBehind) {
+    const std::string left = stack_after([] {
+        const std::string json = std::string(R"({"password": ")") + kPassword + R"("})";
+        qx_modify_device(json.c_str());
+    });
+    EXPECT_TRUE(empty_record().text(80, kPassword).matches(sent()));
+    EXPECT_EQ(left.find(kPassword), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace test

@@ -9,6 +9,7 @@ namespace {
 
 using namespace qx::lan;
 using qx::as_bytes;
+using qx::secret;
 
 TEST(Envelope, AgreesOnTheSecretOfRfc7748) {
     const key_pair alice(

@@ -76,13 +76,13 @@ std::string update_request(const std::string& challenge, const std::string& info
 
 // Changes a kernel setting for a while. It is the private network's own.
 // Wine finds the same path on its drive Z:, which is the current one.
-class ipv4_setting {
+class net_setting {
 public:
-    ipv4_setting(const std::string& name, const char* value) : path_("/proc/sys/net/ipv4/" + name) {
+    net_setting(const std::string& name, const char* value) : path_("/proc/sys/net/" + name) {
         std::getline(std::ifstream(path_), before_);
         std::ofstream(path_) << value;
     }
-    ~ipv4_setting() { std::ofstream(path_) << before_; }
+    ~net_setting() { std::ofstream(path_) << before_; }
 
 private:
     std::string path_;
@@ -125,9 +125,8 @@ protected:
         return results.take();
     }
 
-    // Stops a search; "mac ip" of each device.
-    texts stop_search() {
-        texts devices = stop(qx_stop_multi_search);
+    // "mac ip" of each device of a search's whole list.
+    static texts found_devices(texts devices) {
         EXPECT_EQ(devices.at(devices.size() - 1), kEndOfList);
         devices.pop_back();
         for (std::string& text : devices) {
@@ -135,6 +134,18 @@ protected:
             text = device["mac"].asString() + " " + device["wired ip"].asString();
         }
         return devices;
+    }
+
+    texts stop_search() { return found_devices(stop(qx_stop_multi_search)); }
+
+    // When the IPv4 addresses have failed. They come first in the walk, which must go on.
+    void expect_ipv6_to_find_both_devices() {
+        job = qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &results);
+        round = {lan->receive(true), lan->receive(true)};
+        answer(0, one, found_at("A", "1.0.0.1"));
+        answer(1, two, found_at("B", "1.0.0.2"));
+        EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1", "B 1.0.0.2"));
+        EXPECT_TRUE(lan->is_silent());
     }
 
     std::unique_ptr<private_lan> lan;
@@ -272,20 +283,61 @@ TEST_F(Lan, BadDatagramsAreDroppedAndTheSocketGoesOn) {
                                            "empty key 2.0.0.3", "plain 2.0.0.4"));
 }
 
-TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
-    const ipv4_setting no_joins("igmp_max_memberships", "0");  // IPv4 comes first in the walk
-    job = qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &results);
-    round = {lan->receive(true), lan->receive(true)};
-    answer(0, one, found_at("A", "1.0.0.1"));
-    answer(1, two, found_at("B", "1.0.0.2"));
-    EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1", "B 1.0.0.2"));
-    EXPECT_TRUE(lan->is_silent());
+TEST_F(Lan, ADeviceIsToldByTheKeyThatItSendsAlsoWhenItsReplyNamesAnother) {
+    start_search();
+    const std::string sealed = two.seal(round[0].sender_key(), found_at("A", "1.0.0.1"));
+    lan->reply(round[0],
+               reply_datagram(one.key_form(), pb::bytes(1, sealed) + pb::bytes(2, two.key_form())));
+    const texts told = stop(qx_stop_multi_search);
+    ASSERT_THAT(told, testing::SizeIs(2));
+    EXPECT_EQ(parsed(told[0])["dev enc"].asString(), to_base64(one.key_form()));
 }
 
+TEST_F(Lan, SearchesAtOnceEachReportTheirOwnAnswers) {
+    start_search();
+    inbox other_results;
+    std::unique_ptr<qx_multi_job, decltype(&qx_stop_multi_search)> other(
+        qx_start_multi_search(R"({"timeout": 10000})", inbox::receive, &other_results),
+        qx_stop_multi_search);
+    const std::vector<lan_request> other_round = lan->receive_round();
+    EXPECT_NE(other_round[0].sender_key(), round[0].sender_key());
+
+    // On every path of the job, so that it arrives even where two jobs' sockets share a port.
+    const auto answer_all = [&](const std::vector<lan_request>& paths, const lan_device& device,
+                                const std::string& mac, const std::string& ip) {
+        for (const lan_request& path : paths) {
+            lan->reply(path, device.answer(paths[0].sender_key(), found_at(mac, ip)));
+        }
+    };
+    answer_all(round, one, "A", "1.0.0.1");
+    answer_all(other_round, two, "B", "1.0.0.2");
+    EXPECT_THAT(stop_search(), ElementsAre("A 1.0.0.1"));
+
+    answer_all(other_round, three, "C", "1.0.0.3");
+    EXPECT_EQ(qx_stop_multi_search(other.release()), 0);
+    EXPECT_THAT(found_devices(other_results.take()), ElementsAre("B 1.0.0.2", "C 1.0.0.3"));
+}
+
+TEST_F(Lan, AnAddressThatCannotJoinIsSkipped) {
+    const net_setting no_joins("ipv4/igmp_max_memberships", "0");
+    expect_ipv6_to_find_both_devices();
+}
+
+// Linux decides here which sockets may share a port; Windows, also under Wine, has rules of its
+// own.
+#ifndef _WIN32
+TEST_F(Lan, AnAddressWhoseSocketCannotBindIsSkipped) {
+    // The one port left is taken for IPv4 alone.
+    const net_setting one_port("ipv4/ip_local_port_range", "9556 9556");
+    const net_setting families_apart("ipv6/bindv6only", "1");
+    lan->take_ipv4_port(9556);
+    expect_ipv6_to_find_both_devices();
+}
+#endif
+
 TEST_F(Lan, AJobThatCannotOpenItsSocketsStillReports) {
-    const ipv4_setting no_free_port("ip_local_port_range", "9555 9555");
-    job = qx_start_multi_update(input({update_entry(one)}, kUntilStopped).c_str(), inbox::receive,
-                                &results);
+    const net_setting no_free_port("ipv4/ip_local_port_range", "9555 9555");
+    job = qx_start_multi_update(input({update_entry(one)}, 20).c_str(), inbox::receive, &results);
     EXPECT_THAT(results.take_with(kEndOfList), ElementsAre(result(one, "no response"), kEndOfList));
     EXPECT_TRUE(lan->is_silent());
 }

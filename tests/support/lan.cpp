@@ -209,6 +209,7 @@ struct private_lan::sockets {
     asio::io_context io;
     udp::socket v4{io, udp::v4()};
     udp::socket v6{io, udp::v6()};
+    std::vector<udp::socket> taken;
 
     udp::socket& of(bool ipv6) { return ipv6 ? v6 : v4; }
 };
@@ -225,7 +226,7 @@ bool private_lan::is_available() {
 private_lan::private_lan() : sockets_(std::make_unique<sockets>()) {
     require(is_available(), "run this through scripts/private-lan");
     using asio::ip::multicast::join_group;
-    auto& [io, v4, v6] = *sockets_;
+    auto& [io, v4, v6, taken] = *sockets_;
     v6.set_option(asio::ip::v6_only(true));
     v4.bind({udp::v4(), kPort});
     v6.bind({udp::v6(), kPort});
@@ -267,6 +268,11 @@ std::vector<lan_request> private_lan::receive_round() {
         round.insert(round.end(), {one, other});
     }
     return round;
+}
+
+void private_lan::take_ipv4_port(uint16_t port) {
+    // Without the reuse option, nobody else can bind the port.
+    sockets_->taken.emplace_back(sockets_->io, udp::endpoint(udp::v4(), port));
 }
 
 bool private_lan::has_datagram(bool ipv6) {

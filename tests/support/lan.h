@@ -82,6 +82,9 @@ public:
     bool has_datagram(bool ipv6);
     bool is_silent() { return !has_datagram(false) && !has_datagram(true); }
 
+    // Keeps the port of every IPv4 address from anybody else while the network lasts.
+    void take_ipv4_port(uint16_t port);
+
     // Sends a datagram back along the path of the request.
     void reply(const lan_request& request, const std::string& datagram);
 

@@ -1,7 +1,6 @@
 #include "discovery/lan/envelope.h"
 
 #include <lan_labels.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
@@ -64,18 +63,6 @@ bool aes_gcm(direction way, const secret& shared, byte_view iv, byte_view input,
 }
 
 }  // namespace
-
-void wipe(std::string& text) noexcept {
-    OPENSSL_cleanse(text.data(), text.size());
-}
-
-secret::secret(std::string&& text) : bytes_(text.begin(), text.end()) {
-    wipe(text);
-}
-
-secret::~secret() {
-    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-}
 
 key_pair key_pair::generate_key_pair() {
     // Any 32 bytes are an X25519 private key.

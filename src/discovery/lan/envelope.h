@@ -12,27 +12,9 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/secret.h"
 
 namespace qx::lan {
-
-void wipe(std::string& text) noexcept;
-
-// A key, a password or a text that holds one; wiped when it goes.
-class secret {
-public:
-    explicit secret(size_t size) : bytes_(size) {}
-    // Wipes the text that it takes.
-    explicit secret(std::string&& text);
-    secret(secret&&) noexcept = default;
-    ~secret();
-
-    uint8_t* data() noexcept { return bytes_.data(); }
-    byte_view bytes() const noexcept { return bytes_; }
-    std::string_view text() const noexcept { return as_text(bytes_); }
-
-private:
-    byte_buffer bytes_;
-};
 
 // A job's key for one round. Like all of this file it throws only when libcrypto itself fails.
 class key_pair {

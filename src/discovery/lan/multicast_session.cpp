@@ -33,14 +33,18 @@ struct group_socket {
     byte_buffer buffer = byte_buffer(kLargestDatagram);
 };
 
-// Null for an address that cannot multicast: devices on the other ones must still be found.
+// Null for an address whose socket cannot be made or cannot multicast: devices on the other ones
+// must still be found.
 std::shared_ptr<group_socket> open_socket(asio::io_context& io, const asio::ip::address& local) {
     const udp::endpoint group(asio::ip::make_address(local.is_v4() ? kGroupV4 : kGroupV6), kPort);
-    udp::socket socket(io, group.protocol());
-    socket.set_option(udp::socket::reuse_address(true));
-    socket.set_option(option::enable_loopback(false));
-    socket.bind({group.protocol(), 0});
-    socket.non_blocking(true);
+    udp::socket socket(io);
+    error_code error;
+    socket.open(group.protocol(), error);
+    if (!error) socket.set_option(udp::socket::reuse_address(true), error);
+    if (!error) socket.set_option(option::enable_loopback(false), error);
+    if (!error) socket.bind({group.protocol(), 0}, error);
+    if (!error) socket.non_blocking(true, error);
+    if (error) return nullptr;
 
     error_code ignored;
     socket.set_option(udp::socket::receive_buffer_size(kSocketBufferSize), ignored);
