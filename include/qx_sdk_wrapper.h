@@ -10,8 +10,9 @@
  *           convert into each other and a number read as text gives its digits; a value of any
  *           other wrong type reads as absent, so a text where a number is wanted, "3" too, reads
  *           as 0. Integers keep their low bits, but for a PTZ channel and preset count, the
- *           channel of an ability or authority test, the message and type of a page request and
- *           a LAN job's timeout: these are read whole, so a larger number is out of their range.
+ *           channel of an ability or authority test and of remote test 723, the message and type
+ *           of a page request and a LAN job's timeout: these are read whole, so a larger number is
+ *           out of their range.
  *           Words are compared exactly, case and blanks included.
  * JSON out  Members stand in byte order of their keys, but for the stream-info texts, which are
  *           written as shown there. A function that fills a buffer gives qx_buffer_too_small, and

@@ -1,5 +1,7 @@
 #include "param/remote_test_kinds.h"
 
+#include <utility>
+
 #include "common/calendar.h"
 #include "common/layout.h"
 #include "common/text.h"
@@ -173,9 +175,12 @@ constexpr layout split_result{40, split_fields};
 
 test_record pir_selector(json::view parameters) {
     const json::view channel = parameters["channel"];
-    if (channel.u32() >= kMaxChannels) return std::nullopt;
-    const ChannelSelector selector =
-        channel.reads_as_number() ? one_or_all_channels(channel.u32()) : one_or_all_channels();
+    // Read whole, so that no larger number passes for a channel by its low bits.
+    const int64_t number = channel.whole();
+    if (number < 0 || std::cmp_greater_equal(number, kMaxChannels)) return std::nullopt;
+    const ChannelSelector selector = channel.reads_as_number()
+                                         ? one_or_all_channels(static_cast<uint32_t>(number))
+                                         : one_or_all_channels();
     const byte_view bytes = bytes_of(selector);
     return byte_buffer(bytes.begin(), bytes.end());
 }

@@ -187,6 +187,7 @@ TEST_F(RemoteTest, ReadsDatesAndChannels) {
     expect_request(723, R"({"channel": 255})", 10000, wire(36).u32(0, 36).u8(35, 0x80));
     EXPECT_EQ(start(723, R"({"channel": 256})"), -1);
     EXPECT_EQ(start(723, R"({"channel": -1})"), -1);
+    EXPECT_EQ(start(723, R"({"channel": 4294967297})"), -1);
     EXPECT_THAT(take_calls(), IsEmpty());
 }
 
