@@ -1,4 +1,6 @@
 // The life of a session, shown on previews.
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include "support/device_test.h"
@@ -23,10 +25,11 @@ protected:
     }
 
     // A session whose callback, unlike a preview's, may log out.
-    session_handle start_job() {
-        const human_face_start_record record{device->handle, {}, inbox::receive, &reports};
+    session_handle start_job(inbox& to) {
+        const human_face_start_record record{device->handle, {}, inbox::receive, &to};
         return qx_start_human_face_param(&record);
     }
+    session_handle start_job() { return start_job(reports); }
     static void send_job_status(const call& job) { send(job, 8, 16, uint64_t{1}); }
 
     test_device* device = nullptr;
@@ -134,6 +137,51 @@ TEST_F(Session, ItsFirstCallbackMayLogOutWhileAStatusCallbackIsStillStartingIt) 
     device->send_status(2);
     early.join();
     EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+}
+
+// A logout from a job's first callback waits for another job's callback, which logs in and out
+// again. The first job has entered the set silent meanwhile; had the second logout ended it, each
+// logout would wait for the other's callback.
+TEST_F(Session, TwoOfItsCallbacksMayLogOutWhileOneWaitsForTheOther) {
+    inbox held_reports;
+    const session_handle held = start_job(held_reports);
+    const call held_job = last(kStartJob);
+    event inside_held, early_admitted;
+    held_reports.reaction = [&](const std::string&) {
+        inside_held.set();
+        early_admitted.wait();
+        const device_login_param login =
+            device->login_param(R"({"ip or id": "cam", "port": 9000})");
+        EXPECT_EQ(qx_device_login_ex(&login), 0);
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+    auto held_callback = std::async(std::launch::async, send_job_status, held_job);
+    inside_held.wait();
+
+    // The early job's start returns once its first callback's logout has taken the held job out of
+    // the set.
+    std::future<void> early_callback;
+    on(kStartJob, [&](call& made) {
+        early_callback = std::async(std::launch::async, send_job_status, made);
+        for (int32_t valid = 1; valid; std::this_thread::yield()) {
+            qx_get_decoded_frame(held, &valid);
+        }
+    });
+    reports.reaction = [&](const std::string&) { EXPECT_EQ(qx_device_logout(device->handle), 0); };
+    EXPECT_NE(start_job(), nullptr);
+    early_admitted.set();
+
+    for (auto* callback : {&held_callback, &early_callback}) {
+        if (callback->wait_for(kPatience) == std::future_status::ready) continue;
+        ADD_FAILURE() << "the logouts wait for each other";
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
+    }
+    EXPECT_THAT(held_reports.take(), ElementsAre(status("success")));
+    EXPECT_THAT(reports.take(), ElementsAre(status("success")));
+    // Both logins and both jobs have ended.
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+    EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
 TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
