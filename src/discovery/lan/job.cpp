@@ -8,10 +8,11 @@ multi_job::~multi_job() {
 }
 
 std::chrono::milliseconds multi_job::timeout_of(json::view request) {
-    constexpr uint64_t kLongest = 10000;
-    constexpr uint64_t kDefault = 3000;
-    // Whole, so that a number past 32 bits is out of range too, not its low bits.
-    const uint64_t timeout = request["timeout"].u64();
+    constexpr int64_t kLongest = 10000;
+    constexpr int64_t kDefault = 3000;
+    // Whole, so that a number past 32 bits, or a real one past 64, is out of range too, not its
+    // low bits.
+    const int64_t timeout = request["timeout"].whole();
     return std::chrono::milliseconds(timeout >= 1 && timeout <= kLongest ? timeout : kDefault);
 }
 
