@@ -54,29 +54,30 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
         if (caller.enters(start->entrance)) start->waiting.let_off();
     }
 
-    end_sessions(lock, *ending);
-    lock.unlock();
-    if (waits_for_login) ending->connection_logout();
-    owner_.record_caches().record_cache_clear();
-    // Unless a login from a callback has already followed it.
-    if (owner_.connection() == ending) owner_.record_caches().record_cache_address({}, 0);
-    lock.lock();
-    end_sessions(lock, *ending);
+    end_login(lock, ending, waits_for_login);
     while (!handed_over_.empty()) {
         const auto handed = std::move(handed_over_.back());
         handed_over_.pop_back();
-        end_sessions(lock, *handed);
-        lock.unlock();
-        handed->connection_logout();
-        owner_.record_caches().record_cache_clear();
-        lock.lock();
-        end_sessions(lock, *handed);
+        end_login(lock, handed, true);
     }
 
     unlink(logouts_, logout);
     ++epoch_;
     logout_ended_.notify_all();
     return ending;
+}
+
+void session_set::end_login(std::unique_lock<std::mutex>& lock,
+                            const std::shared_ptr<device_connection>& login,
+                            bool waits_for_login) noexcept {
+    end_sessions(lock, *login);
+    lock.unlock();
+    if (waits_for_login) login->connection_logout();
+    owner_.record_caches().record_cache_clear();
+    // Unless a login from a callback has already followed it.
+    if (owner_.connection() == login) owner_.record_caches().record_cache_address({}, 0);
+    lock.lock();
+    end_sessions(lock, *login);
 }
 
 bool session_set::is_being_ended(const device_connection& login) const noexcept {

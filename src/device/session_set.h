@@ -86,6 +86,9 @@ private:
     bool hand_over(const std::shared_ptr<device_connection>& login) noexcept;
     // A logout from a callback that passes this gate.
     bool logs_out_inside(const gate& entrance) const noexcept;
+    // Ends the sessions in the set, then the login, then what entered the set meanwhile.
+    void end_login(std::unique_lock<std::mutex>& lock,
+                   const std::shared_ptr<device_connection>& login, bool waits_for_login) noexcept;
     void end_sessions(std::unique_lock<std::mutex>& lock,
                       const device_connection& connection) noexcept;
 
