@@ -65,6 +65,8 @@ public:
     };
 
     bool is_open() const noexcept { return open_; }
+    // Whether a `close` has run its teardown, or is running it.
+    bool is_closed() const noexcept { return torn_down_; }
 
     // Lets nobody in any more, and leaves the rest to `close`.
     void shut() noexcept { open_ = false; }
@@ -80,7 +82,7 @@ public:
         } else if (!closing.try_lock()) {
             return;  // Whoever is closing is waiting for this very thread.
         }
-        const bool first = !std::exchange(torn_down_, true);
+        const bool first = !torn_down_.exchange(true);
         if (!inside) wait_until_empty();
         if (first) guarded(teardown);
     }
@@ -121,7 +123,7 @@ private:
     const void* const family_;
     std::atomic<bool> open_{true};
     recursive_lock closing_lock_;
-    bool torn_down_ = false;
+    std::atomic<bool> torn_down_{false};
 
     std::mutex count_lock_;
     std::condition_variable emptied_;
@@ -172,6 +174,7 @@ private:
 class callback_target : public std::enable_shared_from_this<callback_target> {
 public:
     gate& entrance() noexcept { return gate_; }
+    const gate& entrance() const noexcept { return gate_; }
     bool is_open() const noexcept { return gate_.is_open(); }
 
 protected:

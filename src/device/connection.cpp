@@ -125,6 +125,7 @@ qx_error_code device_connection::connection_login(json::view login) {
 }
 
 void device_connection::connection_logout() noexcept {
+    fall_silent();
     entrance().close([&] {
         const bool was_connected = handle_.release();
         {
@@ -199,32 +200,56 @@ void device_connection::route_message(uint16_t code, const void* data, uint32_t 
 
 template <class MakeEvent>
 bool device_connection::put_aside(MakeEvent make_event) {
-    const auto held = held_.lock();
-    if (held->holds > 0) held->events.emplace_back(make_event());
-    return held->holds > 0;
+    std::unique_lock lock(held_lock_);
+    const auto behind_a_delivery = [&] {
+        return held_.holds == 0 && held_.deliverer != std::thread::id() &&
+               held_.deliverer != std::this_thread::get_id();
+    };
+    if (behind_a_delivery()) {
+        held_delivered_.wait(lock, [&] { return !behind_a_delivery() || !is_open(); });
+        if (!is_open()) return true;
+    }
+    if (held_.holds == 0) return false;
+    held_.events.emplace_back(make_event());
+    return true;
 }
 
-// Lets go of the caller's hold, unless it is the last and an event is left to handle.
-std::function<void()> device_connection::next_held_event() {
-    const auto held = held_.lock();
-    if (held->holds > 1 || held->events.empty()) {
-        --held->holds;
-        return nullptr;
+void device_connection::fall_silent() noexcept {
+    entrance().shut();
+    // The waiting events may be what a logout's stop of the connection waits for.
+    { const std::lock_guard lock(held_lock_); }
+    held_delivered_.notify_all();
+}
+
+// What the last hold let go is delivered once, by this thread unless another delivers already, and
+// nothing that comes later joins it.
+void device_connection::let_go() noexcept {
+    std::unique_lock lock(held_lock_);
+    if (--held_.holds > 0) return;
+    held_.ready.splice(held_.ready.end(), held_.events);
+    if (held_.deliverer != std::thread::id()) return;
+    held_.deliverer = std::this_thread::get_id();
+    while (!held_.ready.empty()) {
+        const auto event = std::move(held_.ready.front());
+        held_.ready.pop_front();
+        lock.unlock();
+        {
+            const gate::pass pass(entrance());
+            if (pass) guarded(event);
+        }
+        lock.lock();
     }
-    auto event = std::move(held->events.front());
-    held->events.pop_front();
-    return event;
+    held_.deliverer = std::thread::id();
+    held_delivered_.notify_all();
 }
 
 device_connection::event_hold::event_hold(device_connection& connection) : connection_(connection) {
-    ++connection_.held_.lock()->holds;
+    const std::lock_guard lock(connection_.held_lock_);
+    ++connection_.held_.holds;
 }
 
 device_connection::event_hold::~event_hold() {
-    while (const auto event = connection_.next_held_event()) {
-        const gate::pass pass(connection_.entrance());
-        if (pass) guarded(event);
-    }
+    connection_.let_go();
 }
 
 }  // namespace qx

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/gate.h"
 #include "common/json.h"
@@ -30,8 +33,11 @@ public:
 
     qx_error_code connection_login(json::view login);
     void connection_logout() noexcept;
-    // Starts no further callback, for a logout that leaves the rest to one under way.
-    void fall_silent() noexcept { entrance().shut(); }
+    // Starts no further callback, and drops the events that wait behind held ones. For a logout,
+    // and for one that leaves the rest to one under way.
+    void fall_silent() noexcept;
+    // Once a logout or a failed login has ended it.
+    bool has_ended() const noexcept { return entrance().is_closed(); }
 
     // 0 when not connected.
     uint64_t connection_handle() const noexcept { return handle_.get(); }
@@ -62,7 +68,8 @@ public:
     bool send_status(std::string text, status_timing timing);
     void release_status_queue();
 
-    // While one exists, statuses and messages are put aside; the last to go handles them in order.
+    // While one exists, statuses and messages are put aside. The last to go delivers what was put
+    // aside by then, in order; events that come meanwhile wait for that, then go out themselves.
     class [[nodiscard]] event_hold {
     public:
         explicit event_hold(device_connection& connection);
@@ -75,9 +82,13 @@ public:
     };
 
 private:
+    friend class session_set;
+
     struct held_events {
-        int holds;
-        std::list<std::function<void()>> events;
+        int holds = 0;
+        std::list<std::function<void()>> events;  // put aside while held
+        std::list<std::function<void()>> ready;   // let go, for the deliverer
+        std::thread::id deliverer;                // of `ready`, while it delivers
     };
 
     void on_connection_status(uint32_t status, const void* payload);
@@ -87,9 +98,10 @@ private:
 
     void accept_status(connection_status status);
     void route_message(uint16_t code, const void* data, uint32_t length);
+    // Whether the event was put aside, or dropped, rather than left to the caller to handle.
     template <class MakeEvent>
     bool put_aside(MakeEvent make_event);
-    std::function<void()> next_held_event();
+    void let_go() noexcept;
 
     const uint64_t id_ = 0;
     const std::string display_name_;
@@ -101,9 +113,15 @@ private:
     void* const user_ = nullptr;
 
     synchronized<connection_state> state_;
-    synchronized<held_events> held_;
+    std::mutex held_lock_;  // the application is never called while it is held
+    std::condition_variable held_delivered_;
+    held_events held_;
     std::list<std::string> status_queue_;  // guarded by the gate's turn
     net_handle handle_;
+
+    // Its place among the logins that a logout is ending; guarded by the device's session set.
+    bool listed_ = false;
+    std::shared_ptr<device_connection> next_to_end_;
 };
 
 }  // namespace qx

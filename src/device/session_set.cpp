@@ -1,7 +1,5 @@
 #include "device/session_set.h"
 
-#include <algorithm>
-
 #include "common/barrier.h"
 #include "common/log.h"
 #include "device/device.h"
@@ -22,88 +20,73 @@ void unlink(Node*& first, const Node& node) noexcept {
 
 }  // namespace
 
-template <class Test>
-bool session_set::any_logout(Test test) const noexcept {
-    for (const running_logout* logout = logouts_; logout; logout = logout->next) {
-        if (test(*logout)) return true;
-    }
-    return false;
-}
-
 bool session_set::logs_out_inside(const gate& entrance) const noexcept {
-    return any_logout([&](const running_logout& logout) { return logout.caller.enters(entrance); });
+    return running_logout_ && running_logout_->enters(entrance);
 }
 
 std::shared_ptr<device_connection> session_set::log_out() noexcept {
     const auto caller = gate::trail::of_this_thread();
     const bool from_own_callback = caller.enters_family(&owner_);
     std::unique_lock lock(lock_);
-    if (!from_own_callback) logout_ended_.wait(lock, [&] { return !logouts_; });
+    if (!from_own_callback) logout_ended_.wait(lock, [&] { return !running_logout_; });
 
-    auto ending = owner_.connection();
-    if (is_being_ended(*ending)) {
-        ending->fall_silent();
-        return ending;
+    auto latest = owner_.connection();
+    if (running_logout_) {
+        // Only a callback gets here, and the running logout may be waiting for it.
+        hand_over(latest);
+        return latest;
     }
-    if (from_own_callback && logouts_ && ending->is_open() && hand_over(ending)) return ending;
 
-    const bool waits_for_login = ending->is_open() || !from_own_callback;
-    running_logout logout{ending.get(), caller, logouts_};
-    logouts_ = &logout;
+    running_logout_ = &caller;
+    enlist(latest);
     for (failed_start* start = failed_starts_; start; start = start->next) {
         if (caller.enters(start->entrance)) start->waiting.let_off();
     }
-
-    end_login(lock, ending, waits_for_login);
-    while (!handed_over_.empty()) {
-        const auto handed = std::move(handed_over_.back());
-        handed_over_.pop_back();
-        end_login(lock, handed, true);
+    while (first_to_end_) {
+        end_login(lock, *first_to_end_, from_own_callback);
+        const auto ended = std::exchange(first_to_end_, nullptr);
+        ended->listed_ = false;
+        first_to_end_ = std::move(ended->next_to_end_);
+        if (!first_to_end_) last_to_end_ = nullptr;
     }
-
-    unlink(logouts_, logout);
+    running_logout_ = nullptr;
     ++epoch_;
     logout_ended_.notify_all();
-    return ending;
+    return latest;
 }
 
-void session_set::end_login(std::unique_lock<std::mutex>& lock,
-                            const std::shared_ptr<device_connection>& login,
-                            bool waits_for_login) noexcept {
-    end_sessions(lock, *login);
+void session_set::end_login(std::unique_lock<std::mutex>& lock, device_connection& login,
+                            bool from_own_callback) noexcept {
+    end_sessions(lock, login);
     lock.unlock();
-    if (waits_for_login) login->connection_logout();
+    // The callbacks of a login that has ended and still run are those that ended it from inside,
+    // and a callback does not wait for them.
+    if (!from_own_callback || !login.has_ended()) login.connection_logout();
     owner_.record_caches().record_cache_clear();
     // Unless a login from a callback has already followed it.
-    if (owner_.connection() == login) owner_.record_caches().record_cache_address({}, 0);
+    if (owner_.connection().get() == &login) owner_.record_caches().record_cache_address({}, 0);
     lock.lock();
-    end_sessions(lock, *login);
+    end_sessions(lock, login);
 }
 
-bool session_set::is_being_ended(const device_connection& login) const noexcept {
-    return any_logout([&](const running_logout& other) { return other.ending == &login; }) ||
-           std::any_of(handed_over_.begin(), handed_over_.end(),
-                       [&](const auto& handed) { return handed.get() == &login; });
-}
-
-bool session_set::hand_over(const std::shared_ptr<device_connection>& login) noexcept {
-    if (!guarded<bool>(false, [&] {
-            handed_over_.push_back(login);
-            return true;
-        })) {
-        return false;
-    }
+void session_set::hand_over(const std::shared_ptr<device_connection>& login) noexcept {
     login->fall_silent();
     for (const auto& [address, session] : sessions_) session->fall_silent();
     owner_.record_caches().record_cache_address({}, 0);
-    return true;
+    enlist(login);
+}
+
+void session_set::enlist(const std::shared_ptr<device_connection>& login) noexcept {
+    if (std::exchange(login->listed_, true)) return;
+    (last_to_end_ ? last_to_end_->next_to_end_ : first_to_end_) = login;
+    last_to_end_ = login.get();
 }
 
 void session_set::end_sessions(std::unique_lock<std::mutex>& lock,
                                const device_connection& connection) noexcept {
     while (!sessions_.empty()) {
         auto ending = std::exchange(sessions_, {});
-        // All at once, for the sake of a logout that returns without waiting for this one.
+        // All at once, for the sake of a logout from a callback that returns without waiting.
         for (const auto& [address, session] : ending) session->fall_silent();
         lock.unlock();
         for (const auto& [address, session] : ending) {
@@ -119,7 +102,7 @@ void session_set::end_sessions(std::unique_lock<std::mutex>& lock,
 bool session_set::admit(const std::shared_ptr<base_instance>& session, uint64_t epoch) {
     const std::lock_guard lock(lock_);
     const bool logs_out = logs_out_inside(session->entrance());
-    if (!logs_out && (logouts_ || epoch_ != epoch)) return false;
+    if (!logs_out && (running_logout_ || epoch_ != epoch)) return false;
     if (logs_out) session->fall_silent();
     sessions_.emplace(session.get(), session);
     return true;

@@ -1,27 +1,44 @@
 // The sessions of one device, and who ends them when the device logs out.
 //
-// Who waits for whom. A logout ends its device's sessions and then its login, and so waits for
-// their callbacks, as every stop does. It also waits for the logouts that other threads have begun,
-// so that nothing of theirs comes after it has returned. A logout from a callback of the device or
-// of one of its sessions waits for no other logout, since that one may be waiting for this very
-// callback. Nor does it end anything while another runs: it silences the login and the sessions and
-// leaves them to that one, which ends them before it returns. Two such logouts that each ended
-// sessions would each wait for a callback that the other runs in. For the same reason it does not
-// wait for the callbacks of a login that is shut already; whoever shut it ends it.
+// Who waits for whom. As in a lock order, each waits only for those after it, so that no cycle of
+// waits forms inside the library:
+//   1. A logout made on no callback of the device waits until the logout that runs has ended, then
+//      runs itself.
+//   2. The logout that runs, at most one for each device, waits for the callbacks of what it ends,
+//      but not for one that it runs inside, and for nothing else.
+//   3. A callback of the device, of its logins or of its sessions waits for no logout. While one
+//      runs, a logout from the callback silences the latest login, whatever state that is in, and
+//      the sessions, leaves them to the running one, which ends them before it returns, and returns
+//      at once. When none runs, it runs itself, and then the callbacks of the device wait for it no
+//      more than for any other callback.
+//   4. An event of a login that comes while the login holds its events back waits only for the
+//      delivery of those held before it, and not once the login is shut.
+// What else a callback waits for is the application's choice, and its one rule is that a callback
+// must not wait for a callback that may wait for it.
+//
+// The logins to end. The running logout keeps one list of them, its own first, then those that
+// callbacks leave to it. A login stays listed until it has been ended, so a callback that finds it
+// there only silences it; a login that has ended may be listed again, which ends nothing twice.
+//
+// Events held back. A login holds back its statuses and messages until QXNet has given it its
+// handle, and a successful login's request for the channel information holds them until its status
+// text is queued. The thread that lets go of the last hold delivers what was held by then, and
+// events that come meanwhile wait for that delivery and then go out on their own threads, as after
+// the login. A logout lets them go at once, and they are dropped.
 //
 // When a failed start is taken over. A start that fails waits for its session's callbacks before it
-// ends the session. If one of them is logging the device out, that logout may be waiting for the
-// callback that made the start, so the start does not wait for it: the logout takes the silent
-// session over and ends it with the others. A logout takes over the starts that are waiting when it
-// begins, and a start that fails while such a logout runs is taken over at once.
+// ends the session. If the running logout is one of them, it may be waiting for the callback that
+// made the start, so the start does not wait for it: the logout takes the silent session over and
+// ends it with the others. It lets off the starts that are waiting when it begins, and a start that
+// fails while it runs is let off at once.
 //
-// Why the set is emptied twice. The logout empties it, then ends the login outside the lock, and
-// meanwhile the sessions that it takes over still enter the set. Emptying it again ends them, so
-// none outlives the logout.
+// Why the set is emptied twice for each login. The logout empties it, then ends the login outside
+// the lock, and meanwhile the sessions that it takes over still enter the set. Emptying it again
+// ends them, so none outlives the logout.
 //
 // What `admit` refuses. A session belongs to the login that was latest when it was made, and enters
 // the set only if no logout has run since and none is running. The one exception is a session whose
-// own callback is logging out: it is admitted silent, and that logout ends it.
+// own callback is the running logout: it is admitted silent, and that logout ends it.
 #pragma once
 
 #include <atomic>
@@ -30,7 +47,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "common/gate.h"
 
@@ -52,24 +68,17 @@ public:
     void dismiss(const base_instance& session) noexcept;
     bool holds(const base_instance& session);
 
-    // For a start that failed: returns once no callback of the session runs, false, or once a
-    // logout from one of them has taken the session, true. That logout then ends it; the callback
-    // may run on, as one that logs out always may.
+    // For a start that failed: returns once no callback of the session runs, false, or once the
+    // running logout, from one of them, has taken the session, true. That logout then ends it; the
+    // callback may run on, as one that logs out always may.
     bool await_failed_start(const std::shared_ptr<base_instance>& session) noexcept;
 
     // Ends every session and the latest login, and empties the record caches. Gives the login that
-    // it has ended.
+    // it has ended, or left to the running logout.
     std::shared_ptr<device_connection> log_out() noexcept;
 
 private:
     using device_session_map = std::map<const base_instance*, std::shared_ptr<base_instance>>;
-
-    // A list of them lies on their threads' stacks. Each login has one at most.
-    struct running_logout {
-        const device_connection* ending;
-        gate::trail caller;
-        running_logout* next;
-    };
 
     // A failed start that waits for its session's callbacks; on its thread's stack.
     struct failed_start {
@@ -78,28 +87,27 @@ private:
         failed_start* next;
     };
 
-    template <class Test>
-    bool any_logout(Test test) const noexcept;
-    // Whether a running logout ends this login already.
-    bool is_being_ended(const device_connection& login) const noexcept;
-    // Leaves a login and the sessions in the set to the running logouts. False when it cannot.
-    bool hand_over(const std::shared_ptr<device_connection>& login) noexcept;
-    // A logout from a callback that passes this gate.
+    // Whether the running logout is made from a callback that passes this gate.
     bool logs_out_inside(const gate& entrance) const noexcept;
+    // Leaves the latest login and the sessions in the set to the running logout.
+    void hand_over(const std::shared_ptr<device_connection>& login) noexcept;
+    void enlist(const std::shared_ptr<device_connection>& login) noexcept;
     // Ends the sessions in the set, then the login, then what entered the set meanwhile.
-    void end_login(std::unique_lock<std::mutex>& lock,
-                   const std::shared_ptr<device_connection>& login, bool waits_for_login) noexcept;
+    void end_login(std::unique_lock<std::mutex>& lock, device_connection& login,
+                   bool from_own_callback) noexcept;
     void end_sessions(std::unique_lock<std::mutex>& lock,
                       const device_connection& connection) noexcept;
 
     device& owner_;
     std::mutex lock_;  // guards this block; never held while a session is stopped
     device_session_map sessions_;
-    running_logout* logouts_ = nullptr;
+    // The caller of the running logout, on its thread's stack; null when none runs.
+    const gate::trail* running_logout_ = nullptr;
+    // The logins that it ends, linked through the logins themselves, so that joining the list
+    // allocates nothing.
+    std::shared_ptr<device_connection> first_to_end_;
+    device_connection* last_to_end_ = nullptr;
     failed_start* failed_starts_ = nullptr;
-    // Logins that a logout from a callback left to the running ones, which end them before they
-    // return.
-    std::vector<std::shared_ptr<device_connection>> handed_over_;
     std::atomic<uint64_t> epoch_{0};
     std::condition_variable logout_ended_;
 };

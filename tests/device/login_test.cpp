@@ -1,3 +1,7 @@
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
 #include "support/device_test.h"
 
 namespace test {
@@ -129,6 +133,50 @@ TEST_F(Login, EventsThatComeBeforeTheHandleAreKeptInOrder) {
                 ElementsAre(status("connecting"), "300 early", "301 <null>", status("success")));
     EXPECT_EQ(last("QXNetGetDevInfo").args[0], dvr.connection());
     EXPECT_EQ(last("QXNetSimpleCmd").args[0], dvr.connection());
+}
+
+// A device that keeps sending while the login runs. What came before QXNet gave the handle is
+// delivered inside the login, and what comes later waits for that and goes out on QXNet's threads,
+// so the login returns however long the device goes on.
+TEST_F(Login, MessagesThatKeepComingDoNotHoldItUp) {
+    struct counts {
+        std::atomic<bool> login_returned = false;
+        std::atomic<int> sent = 0, delivered = 0;
+    } flood;
+    const auto on_message = [](const char*, const char*, void* user) {
+        ++static_cast<counts*>(user)->delivered;
+    };
+    test_device& nvr = new_device();
+    std::future<void> sender;
+    on("QXNetConnectionStartV1", [&](call& made) {
+        nvr.start = made;
+        sender = std::async(std::launch::async, [&flood, start = made] {
+            static constexpr uint8_t kAllStatus[2220] = {};
+            as_callback(*standin::QXNetStandIn(), start.handle, [&] {
+                const auto callback =
+                    start.field<void (*)(uint16_t, const void*, uint32_t, void*)>(64);
+                while (!flood.login_returned) {
+                    ++flood.sent;
+                    callback(610, kAllStatus, sizeof kAllStatus, start.field<void*>(48));
+                }
+            });
+        });
+        while (flood.sent < 2) std::this_thread::yield();
+    });
+    auto login = std::async(std::launch::async, [&] {
+        EXPECT_EQ(qx_device_login(nvr.handle, R"({"ip or id": "nvr"})", nullptr, on_message, &flood),
+                  0);
+        EXPECT_GE(flood.delivered, 1) << "what came before the handle waits for more";
+        flood.login_returned = true;
+    });
+    if (login.wait_for(kPatience) != std::future_status::ready) {
+        ADD_FAILURE() << "the login delivers for as long as the device sends";
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
+    }
+    login.get();
+    sender.get();
+    EXPECT_EQ(flood.delivered, flood.sent) << "none is lost";
 }
 
 TEST_F(Login, ACallbackMayLogInAgainOrDestroyItsDevice) {

@@ -139,10 +139,22 @@ TEST_F(Session, ItsFirstCallbackMayLogOutWhileAStatusCallbackIsStillStartingIt) 
     EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
 }
 
+// Fails the test and ends the process when a callback does not return: its thread cannot be joined.
+void expect_returns(std::future<void>& callback, const char* what) {
+    if (callback.wait_for(kPatience) == std::future_status::ready) return callback.get();
+    ADD_FAILURE() << what;
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 // A logout from a job's first callback waits for another job's callback, which logs in and out
 // again. The first job has entered the set silent meanwhile; had the second logout ended it, each
-// logout would wait for the other's callback.
-TEST_F(Session, TwoOfItsCallbacksMayLogOutWhileOneWaitsForTheOther) {
+// logout would wait for the other's callback. QXNet may refuse that second login, which leaves the
+// latest login shut but not ended by anyone yet.
+class TwoCallbacks : public Session, public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
+    const bool refused = GetParam();
     inbox held_reports;
     const session_handle held = start_job(held_reports);
     const call held_job = last(kStartJob);
@@ -152,7 +164,7 @@ TEST_F(Session, TwoOfItsCallbacksMayLogOutWhileOneWaitsForTheOther) {
         early_admitted.wait();
         const device_login_param login =
             device->login_param(R"({"ip or id": "cam", "port": 9000})");
-        EXPECT_EQ(qx_device_login_ex(&login), 0);
+        EXPECT_EQ(qx_device_login_ex(&login), refused ? -1 : 0);
         EXPECT_EQ(qx_device_logout(device->handle), 0);
     };
     auto held_callback = std::async(std::launch::async, send_job_status, held_job);
@@ -169,20 +181,23 @@ TEST_F(Session, TwoOfItsCallbacksMayLogOutWhileOneWaitsForTheOther) {
     });
     reports.reaction = [&](const std::string&) { EXPECT_EQ(qx_device_logout(device->handle), 0); };
     EXPECT_NE(start_job(), nullptr);
+    if (refused) answer("QXNetConnectionStartV1", 0);
     early_admitted.set();
 
-    for (auto* callback : {&held_callback, &early_callback}) {
-        if (callback->wait_for(kPatience) == std::future_status::ready) continue;
-        ADD_FAILURE() << "the logouts wait for each other";
-        std::fflush(nullptr);
-        std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
-    }
+    expect_returns(held_callback, "the logouts wait for each other");
+    expect_returns(early_callback, "the logouts wait for each other");
     EXPECT_THAT(held_reports.take(), ElementsAre(status("success")));
     EXPECT_THAT(reports.take(), ElementsAre(status("success")));
     // Both logins and both jobs have ended.
     EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks, testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "WhenTheSecondLoginIsRefused"
+                                                   : "WhenTheSecondLoginIsAccepted";
+                         });
 
 TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
     test_device& other = logged_in();
