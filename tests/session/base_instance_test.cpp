@@ -199,6 +199,98 @@ INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks, testing::Bool(),
                                                    : "WhenTheSecondLoginIsAccepted";
                          });
 
+// A status callback starts a job whose first callback, on a thread of its own, logs the device out
+// and so waits for the status callback, while QXNet refuses the job. The failed start must not wait
+// for that callback: the logout takes the silent job over. It may begin before the start has
+// failed, or while the start waits for the job's callbacks.
+class TakenOver : public Session, public testing::WithParamInterface<bool> {};
+
+TEST_P(TakenOver, AStartThatFailsUnderALogoutFromItsOwnCallback) {
+    const bool logout_comes_first = GetParam();
+    ASSERT_NE(start(), nullptr);
+    event delivered, logging_out, go;
+    on("QXNetStopPreview", [&](call&) { logging_out.set(); });
+    std::atomic<int> job_statuses = 0;
+    reports.reaction = [&](const std::string&) {
+        if (job_statuses++ > 0) return;
+        delivered.set();
+        go.wait();
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+
+    std::thread first_callback, watcher;
+    on(kStartJob, [&](call& made) {
+        // QXNet calls it before the start returns, and a refusal does not wait for it.
+        const auto send_status = [made] {
+            made.field<void (*)(uint64_t, void*)>(8)(1, made.field<void*>(16));
+        };
+        first_callback = std::thread(send_status);
+        delivered.wait();
+        if (logout_comes_first) {
+            go.set();
+            logging_out.wait();
+        } else {
+            // Its callbacks are delivered until the start has failed.
+            watcher = std::thread([&, send_status] {
+                for (int before = 0; before != job_statuses; send_status()) before = job_statuses;
+                go.set();
+            });
+        }
+        made.result = 0;
+    });
+    device->statuses.reaction = [&](const std::string&) { EXPECT_EQ(start_job(), nullptr); };
+    device->send_status(163);
+    first_callback.join();
+    if (watcher.joinable()) watcher.join();
+
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+    EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TakenOver, testing::Bool(), [](const auto& info) {
+    return info.param ? "WhenTheLogoutBeginsFirst" : "WhenTheStartHasFailedFirst";
+});
+
+// A logout from another thread ends the login and then one that a status callback made and left to
+// it. A message callback of that second login logs out again while it is being ended.
+TEST_F(Session, ALogoutFromACallbackWhileAHandedOverLoginIsBeingEnded) {
+    ASSERT_NE(start(), nullptr);
+    const call first_login = device->start;
+    event logging_out, first_login_stopped, inside_message;
+    on("QXNetStopPreview", [&](call&) { logging_out.set(); });
+    on("QXNetConnectionStop", [&](call& made) {
+        if (made.handle == first_login.handle) first_login_stopped.set();
+    });
+    std::thread message;
+    event in_status;
+    device->raw.reaction = [&](const std::string&) {
+        inside_message.set();
+        first_login_stopped.wait();
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+    device->statuses.reaction = [&](const std::string&) {
+        in_status.set();
+        logging_out.wait();
+        const device_login_param login = device->login_param(R"({"ip or id": "cam"})");
+        EXPECT_EQ(qx_device_login_ex(&login), 0);
+        const call second_login = last("QXNetConnectionStartV1");
+        message = std::thread([&, second_login] {
+            send(second_login, 64, 48, uint16_t{300}, static_cast<const void*>("x"), uint32_t{1});
+        });
+        inside_message.wait();
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+    std::thread status([&] { device->send_status(163); });
+    in_status.wait();
+    EXPECT_EQ(qx_device_logout(device->handle), 0);
+    status.join();
+    message.join();
+
+    EXPECT_THAT(device->raw.take(), ElementsAre("300 x"));
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+    EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
+}
+
 TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
     test_device& other = logged_in();
     ASSERT_NE(start(), nullptr);

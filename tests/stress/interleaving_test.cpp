@@ -143,10 +143,14 @@ struct round_state {
     std::atomic<int> steps_of_callbacks{0};
     std::atomic<int> acting_callbacks{0};
 
+    // Once every kind has started, QXNet refuses some logins and starts.
+    std::atomic<bool> refusing{false};
+
     std::mutex mutex;
     std::deque<listener> listeners;
     size_t session_count = 0;
     std::vector<call> sources;  // the calls that gave a stand-in callbacks to send
+    std::vector<std::future<void>> bursts;  // of messages while a login runs
 };
 round_state* now;
 std::atomic<uint64_t> progress;
@@ -336,13 +340,17 @@ void stop(listener& session) {
     end(&session, [&] { session.kind->stop(session.handle); });
 }
 
+// QXNet refuses a login to this address.
+constexpr std::string_view kRefused = "refused";
+
 void log_in(site& device) {
     listener* login = now->add(role::login, &device);
-    const device_login_param param{
-        device.handle, R"({"ip or id": "nvr", "user": "admin", "password": "simulated"})",
-        on_other,      on_other,
-        on_other,      login};
-    end(&device, [&] { EXPECT_EQ(qx_device_login_ex(&param), 0); });
+    const bool refused = now->refusing && draw(6) == 0;
+    const std::string json = R"({"ip or id": ")" + std::string(refused ? kRefused : "nvr") +
+                             R"(", "user": "admin", "password": "simulated"})";
+    const device_login_param param{device.handle, json.c_str(), on_other, on_other, on_other,
+                                   login};
+    end(&device, [&] { EXPECT_EQ(qx_device_login_ex(&param), refused ? -1 : 0); });
     login->started = true;
 }
 
@@ -523,7 +531,34 @@ void take_a_step() {
 
 // ---- The stand-ins' side ----
 
+template <class Result = void, class... Args>
+void send_if_open(const call& start, size_t callback, size_t user, Args... args);
+
+constexpr uint8_t kBlank[2220] = {};
+
+// Messages that QXNet sends while the login is still in its start.
+void send_a_burst(const call& login) {
+    const auto burst = [login, count = 1 + draw(64)] {
+        for (size_t i = 0; i < count; ++i) {
+            send_if_open(login, 64, 48, any_of<uint16_t>({251, 610, 611}),
+                         static_cast<const void*>(kBlank), uint32_t{sizeof kBlank});
+        }
+    };
+    const std::lock_guard lock(now->mutex);
+    now->bursts.push_back(std::async(std::launch::async, burst));
+}
+
 void observe(call& made) {
+    const bool is_login = made.name == "QXNetConnectionStartV1";
+    if (is_login && made.text_at(0) == kRefused) {
+        made.result = 0;
+        return;
+    }
+    if (now->refusing && made.name.starts_with("QXNetStart") && draw(12) == 0) {
+        made.result = 0;
+        return;
+    }
+    if (is_login && draw(2) == 0) send_a_burst(made);
     for (const char* source : {"QXNetConnectionStartV1", "QXNetStartPreviewV1",
                                "QXNetStartRecordPlayV2", "QXPlaySetCallbackMessageEx"}) {
         if (made.name != source) continue;
@@ -533,7 +568,7 @@ void observe(call& made) {
     dawdle();
 }
 
-template <class Result = void, class... Args>
+template <class Result, class... Args>
 void send_if_open(const call& start, size_t callback, size_t user, Args... args) {
     standin::QXNetStandIn()->send(start.handle, [&] {
         start.field<Result (*)(Args..., void*)>(callback)(args..., start.field<void*>(user));
@@ -548,7 +583,6 @@ void send_anything() {
             .rbegin()[static_cast<ptrdiff_t>(draw(std::min<size_t>(now->sources.size(), 24)))];
     lock.unlock();
 
-    static constexpr uint8_t kBlank[2220] = {};
     const void* const data = kBlank;
     const uint32_t length = sizeof kBlank;
     const bool status = draw(2) == 0;
@@ -603,6 +637,7 @@ void play_round() {
         now->kinds.push_back(alone[draw(alone.size())]);
     }
     now->steps_of_callbacks = kStepsOfCallbacks;
+    now->refusing = true;
     std::atomic<int> applications = kThreads;
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
@@ -620,7 +655,12 @@ void play_round() {
 // Callbacks still come, but no call may be using a device when it is destroyed.
 void close_round() {
     now->steps_of_callbacks = 0;
+    now->refusing = false;
     wait_until([] { return now->acting_callbacks == 0; });
+    std::unique_lock lock(now->mutex);
+    const auto bursts = std::exchange(now->bursts, {});
+    lock.unlock();
+    for (const std::future<void>& burst : bursts) burst.wait();
     for (site& device : now->sites) {
         end(&device, [&] { qx_destroy_device(device.handle); });
         for (listener* one : {&device.requests, &device.async_requests})
