@@ -164,8 +164,8 @@ TEST_F(Login, MessagesThatKeepComingDoNotHoldItUp) {
         while (flood.sent < 2) std::this_thread::yield();
     });
     auto login = std::async(std::launch::async, [&] {
-        EXPECT_EQ(qx_device_login(nvr.handle, R"({"ip or id": "nvr"})", nullptr, on_message, &flood),
-                  0);
+        EXPECT_EQ(
+            qx_device_login(nvr.handle, R"({"ip or id": "nvr"})", nullptr, on_message, &flood), 0);
         EXPECT_GE(flood.delivered, 1) << "what came before the handle waits for more";
         flood.login_returned = true;
     });

@@ -193,11 +193,9 @@ TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks, testing::Bool(),
-                         [](const auto& info) {
-                             return info.param ? "WhenTheSecondLoginIsRefused"
-                                                   : "WhenTheSecondLoginIsAccepted";
-                         });
+INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks, testing::Bool(), [](const auto& info) {
+    return info.param ? "WhenTheSecondLoginIsRefused" : "WhenTheSecondLoginIsAccepted";
+});
 
 // A status callback starts a job whose first callback, on a thread of its own, logs the device out
 // and so waits for the status callback, while QXNet refuses the job. The failed start must not wait

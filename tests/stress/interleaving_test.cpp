@@ -149,7 +149,7 @@ struct round_state {
     std::mutex mutex;
     std::deque<listener> listeners;
     size_t session_count = 0;
-    std::vector<call> sources;  // the calls that gave a stand-in callbacks to send
+    std::vector<call> sources;              // the calls that gave a stand-in callbacks to send
     std::vector<std::future<void>> bursts;  // of messages while a login runs
 };
 round_state* now;
@@ -348,8 +348,8 @@ void log_in(site& device) {
     const bool refused = now->refusing && draw(6) == 0;
     const std::string json = R"({"ip or id": ")" + std::string(refused ? kRefused : "nvr") +
                              R"(", "user": "admin", "password": "simulated"})";
-    const device_login_param param{device.handle, json.c_str(), on_other, on_other, on_other,
-                                   login};
+    const device_login_param param{device.handle, json.c_str(), on_other,
+                                   on_other,      on_other,     login};
     end(&device, [&] { EXPECT_EQ(qx_device_login_ex(&param), refused ? -1 : 0); });
     login->started = true;
 }
