@@ -534,9 +534,9 @@ QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
  *   "disable record", "enable db"   bools
  *
  * on_json gets, one at a time, QXNet's own texts, {"status": "talk close"} and, with "enable db",
- * QXPlay's sound levels as they come, written {"record db": 40, "play db": 55}. Without "enable db"
- * and texts of QXNet a talk sends nothing, not even at its stop. The library starts a talk whatever
- * the device's talk abilities say.
+ * QXPlay's sound levels as they come, written {"record db": 40, "play db": 55}. Without
+ * "enable db", a talk sends only what QXNet reports, which may be nothing at all; its stop sends
+ * nothing. The library starts a talk whatever the device's talk abilities say.
  */
 QX_API session_handle qx_start_talk_to_device(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
