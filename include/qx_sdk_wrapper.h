@@ -14,10 +14,14 @@
  *           of a page request and a LAN job's timeout: these are read whole, so a larger number is
  *           out of their range.
  *           Words are compared exactly, case and blanks included.
- * JSON out  Members stand in byte order of their keys, but for the stream-info texts, which are
- *           written as shown there. A function that fills a buffer gives qx_buffer_too_small, and
- *           writes nothing, unless the text and its terminator fit; what a NULL buffer gives is
- *           said at each.
+ * JSON out  Callbacks get styled texts, one member to a line, indented by tabs, with line feeds;
+ *           so do qx_get_login_rsp and qx_get_file_time. A parameter page answers one line and a
+ *           line feed. Members stand in byte order of their keys. The stream-info texts, the
+ *           talk's levels and a LAN activation's parse error are one line, written as shown there.
+ *           Texts of QXNet and of the device are passed on as they came. A function that fills a
+ *           buffer gives qx_buffer_too_small, and writes nothing, unless the text and its
+ *           terminator fit; only qx_get_sdk_version clears the buffer first. What a NULL buffer
+ *           gives is said at each.
  * Words     Misspelt words, such as "preivew closed", "new reocrd type" and qx_set_fishsye_mode,
  *           are the devices' and existing callers' own, and are kept as they are on purpose.
  * Records   A NULL record gives qx_failed, or NULL from a start. The library keeps nothing of a
@@ -119,7 +123,12 @@ typedef struct sdk_wrapper_init_record {
 QX_API int32_t qx_sdk_wrapper_init(const char* json);
 QX_API int32_t qx_sdk_wrapper_init_v1(const sdk_wrapper_init_record* record);
 
-/* Shuts down. Stop every session, search and job and destroy every device first. */
+/*
+ * Shuts down. Stop every session, search and job and destroy every device first. A memory checker
+ * then finds nothing lost, but a fixed amount still reachable, the same after one login or ten:
+ * the JSON library's reader and writer settings, and the blank arrays that the library keeps, one
+ * of each length that it has used. With the simulated recorder that is some 33 KB.
+ */
 QX_API int32_t qx_sdk_wrapper_uninit(void);
 
 /*
@@ -139,14 +148,16 @@ typedef struct init_log_ex_record {
  *   "directory"   where they lie
  *   "max size"    bytes; a larger file is first renamed to "..._1.txt". 0 never renames.
  *   "enable net log", "enable main loop log", "enable p2p log", "enable http log"   bools
- * A NULL text gives qx_failed. qx_init_log_ex sets the callback whatever the result.
+ * A NULL text gives qx_failed. qx_init_log_ex sets the callback whatever the result, so a record
+ * {NULL, on_log} sets the callback alone, and gives qx_failed; a NULL record changes nothing.
  */
 QX_API int32_t qx_init_log(const char* json);
 QX_API int32_t qx_init_log_ex(const init_log_ex_record* record);
 
 /*
- * Clears the buffer and writes "1.6.3". A NULL buffer or a size of 0 or less gives
- * qx_invalid_argument, a size under 6 qx_buffer_too_small.
+ * Clears the buffer's size bytes, then writes "1.6.3" if they hold it with its terminator. A NULL
+ * buffer or a size of 0 or less gives qx_invalid_argument; a size under 6 gives qx_buffer_too_small
+ * and leaves the buffer cleared.
  */
 QX_API int32_t qx_get_sdk_version(char* buffer, int32_t size);
 
@@ -187,7 +198,8 @@ QX_API int32_t qx_destroy_device(device_handle handle);
  * status_callback: {"status": word}, one at a time and in order. "success" means logged in; after a
  * login to a recorder of type 3 or 6 it waits for the channel information, if there is a
  * message_callback. Without a status_callback the device's information is never fetched.
- * message_callback: a device message or summary by name; several can run at once.
+ * message_callback: a device message or summary by name; several can run at once. The library reads
+ * a device's messages only with it, so without it a recorder's channel abilities stay false.
  * raw_message_callback: every message as received, after its converted form.
  * docs/messages.md lists the words and documents.
  */
@@ -235,11 +247,15 @@ QX_API int32_t qx_device_logout(device_handle handle);
 /*
  * What the device said of itself at its last login, such as "DeviceName" and its channel count,
  * "ChannelNum"; 8 KiB hold it. Before a login has succeeded it succeeds with every member 0 or "".
- * A NULL buffer gives qx_buffer_too_small.
+ * After a logout it still gives the last login's answer, until the next login starts. Read the
+ * abilities with qx_has_ability, not from its members. A NULL buffer gives qx_buffer_too_small.
  */
 QX_API int32_t qx_get_login_rsp(device_handle handle, char* buffer, int32_t size);
 
-/* The value; 0 before a login has succeeded, -1 for a NULL device. */
+/*
+ * The value; 0 before a login has succeeded, -1 for a NULL device. After a logout, the last login's
+ * value, until the next login starts.
+ */
 QX_API int32_t qx_get_device_type(device_handle handle);
 QX_API int32_t qx_get_channel_number(device_handle handle);
 QX_API int32_t qx_get_analogy_channel_number(device_handle handle);
@@ -252,6 +268,12 @@ QX_API int32_t qx_get_analogy_channel_number(device_handle handle);
  * "talk to channel full duplex", "reverse playback", "human face alarm", "human face param",
  * "dropbox", "device wireless", "channel wireless", "json hdd", "new record search",
  * "new record download".
+ *
+ * Authorities, and the abilities of most devices, come with the login response. A recorder of type
+ * 3 or 6 gives the stream, PTZ, fisheye, channel talk and channel wireless abilities channel by
+ * channel in a message, and a device that reports in JSON gives all of its abilities so. The
+ * library reads messages only for a login with a message_callback, and asks a recorder for its
+ * channels only without "disable auto send msg": otherwise the abilities of messages stay false.
  */
 QX_API bool qx_has_authority(device_handle handle, const char* json);
 QX_API bool qx_has_ability(device_handle handle, const char* json);
@@ -395,7 +417,8 @@ typedef struct remote_playback_start_record {
 
 /*
  * Plays a recording of the device.
- *   "channel", "record type", "record_type_ex" (four numbers), "record type arr" (an array)
+ *   "channel", "record type" (as for a search), "record_type_ex" (four numbers),
+ *   "record type arr" (an array)
  *   "stream type"                "main stream" (also any other word), "sub stream", "mobile stream"
  *   "begin time", "end time"     "2024-05-01 10:00:00"; used only together
  *   "dst flag", "disable hardware decode"   bools
@@ -511,7 +534,9 @@ QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
  *   "disable record", "enable db"   bools
  *
  * on_json gets, one at a time, QXNet's own texts, {"status": "talk close"} and, with "enable db",
- * {"record db", "play db"}.
+ * QXPlay's sound levels as they come, written {"record db": 40, "play db": 55}. Without
+ * "enable db", a talk sends only what QXNet reports, which may be nothing at all; its stop sends
+ * nothing. The library starts a talk whatever the device's talk abilities say.
  */
 QX_API session_handle qx_start_talk_to_device(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -527,7 +552,12 @@ typedef struct talk_send_record {
     uint32_t length;
 } talk_send_record;
 
-/* Feeds audio of the application's own into a talk. */
+/*
+ * Feeds sound of the application's own into a talk: the bytes and their length go to QXPlay unread,
+ * for it to send to the device, and the library sets no limit on the length. QXPlay's talk was
+ * started with 16-bit samples at "sample rate", to be coded in "audio format"; what it expects of
+ * these bytes is its own.
+ */
 QX_API int32_t qx_talk_send_record_data(const talk_send_record* record);
 
 /* ---- Local files ----------------------------------------------------------------------------- */
@@ -678,15 +708,22 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
  * These sessions do not end by themselves: stop each when its work is done, from its own callback
  * if you like. Every callback may be NULL. Times are written "2024-05-01 08:30:00", and a start
  * fails unless "begin time" and "end time" have all six numbers. "stream type" is "main stream"
- * (also for any other word), "sub stream" or "mobile stream". */
+ * (also for any other word), "sub stream" or "mobile stream".
+ *
+ * "record type", here and in a remote playback, is the device's own number for the kinds of
+ * recording to look for. The library hands it to QXNet unread and gives it no meaning, so which
+ * numbers a device knows, and which one asks for every kind, are the device's; an absent key sends
+ * 0. The "type" of a recording found is the device's number as well. The simulated recorder
+ * ignores the one asked for, and gives every recording the type 1. */
 
 /*
  * The days with recordings: {"time" ("2024-05"), "channel", "record type", "stream type"}.
  * "channel" is a text here, where other functions take a number: "all", empty for the same, or
  * numbers from 0 to 255 between blanks. A number reads as its digits.
  *
- * on_json gets {"day"} for each day, then NULL; or {"status": "no authority"} and nothing more. A
- * search stopped before its list is over sends no NULL, as a stopped session sends nothing.
+ * on_json gets {"day": 1}, the day of the month as a number, for each day, then NULL; or
+ * {"status": "no authority"} and nothing more. A search stopped before its list is over sends no
+ * NULL, as a stopped session sends nothing.
  */
 QX_API session_handle qx_search_record_by_month(device_handle handle, const char* json,
                                                 json_callback on_json, void* user);
@@ -712,8 +749,9 @@ QX_API session_handle qx_search_record_by_day(device_handle handle, const char* 
 QX_API int32_t qx_stop_search_record(session_handle session);
 
 /*
- * Saves a recording: {"channel", "index", "file name" (cut to 255 bytes), "password",
- * "max single file size"}. The start fails without "channel" or for an index that is not known.
+ * Saves a recording. Both kinds name it by the "channel" and "index" that a search by day gave it,
+ * and fail without "channel" or for an index that is not known: a download by time needs one too.
+ * Further keys: "file name" (cut to 255 bytes), "password", "max single file size".
  *
  * By time, it saves "begin time" to "end time" with the types of that recording, unless these keys
  * give others: "streamtype" (a number), "type", "new type" (up to four numbers), "record type arr"
@@ -809,10 +847,13 @@ QX_API int32_t qx_stop_human_face_param(session_handle session);
 typedef void (*upgrade_callback)(const char* json, int32_t reserved, void* user);
 
 /*
- * Sends firmware: {"file name", "file type", "sleep time"}. The types are "normal", "61w", "kwd3"
- * and, for a recorder's cameras, "kesto ipc", "qx ipc" and "quorvane ipc". Those need "channel", a
- * text here, unlike elsewhere: numbers from 0 to 543 between blanks; "all" fails. An early stop
- * aborts the transfer.
+ * Sends firmware: {"file name", "file type", "sleep time"}.
+ *   "file type"    "normal" for the device's own firmware, "61w" and "kwd3" for those kinds, and
+ *                  for a recorder's cameras "kesto ipc", "qx ipc" and "quorvane ipc"; any other
+ *                  word fails. The last three need "channel", a text here, unlike elsewhere:
+ *                  numbers from 0 to 543 between blanks; "all" fails.
+ *   "sleep time"   a number that goes to QXNet as it is; its unit is QXNet's and the device's.
+ * An early stop aborts the transfer.
  */
 QX_API session_handle qx_start_upgrade(device_handle handle, const char* json,
                                        upgrade_callback on_status, void* user);
