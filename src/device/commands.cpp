@@ -110,7 +110,8 @@ qx_error_code send_ptz(device_connection& connection, const char* json, const ch
 
     command.record.channel = static_cast<uint32_t>(channel);
     const int32_t result = QXNetPTZControl(handle, command.code, &command.record);
-    log_result(connection.tag(), command.log_name, result == kPtzDone);
+    // The line tells whether QXNet answered at all; the result tells what the answer was.
+    log_result(connection.tag(), command.log_name, result != 0);
     return result == kPtzNoRight ? qx_no_right : success_if(result == kPtzDone);
 }
 
