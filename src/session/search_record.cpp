@@ -31,8 +31,8 @@ void mark_listed_channels(std::span<uint32_t> mask, std::string_view list) {
         std::fill(mask.begin(), mask.end(), UINT32_MAX);
         return;
     }
-    for (const auto& number : channel_list_of(list)) {
-        const auto channel = static_cast<uint32_t>(number.value_or(0));
+    for (const int32_t number : channel_list_of(list)) {
+        const auto channel = static_cast<uint32_t>(number);
         if (channel < kMaxChannels) mask[channel / 32] |= 1U << channel % 32;
     }
 }
