@@ -59,7 +59,7 @@ typedef enum qx_error_code {
     qx_file_access_error = -9,      /* the local file cannot be read */
     qx_need_input_password = -10,   /* the local file needs a password */
     qx_unknown_param_message = -11, /* "message" names no parameter page */
-    qx_parse_ptz_param_error = -12, /* an unknown PTZ command, or no connection for it */
+    qx_parse_ptz_param_error = -12, /* an unknown or out-of-range PTZ request, or no login */
     qx_need_login_first = -13,      /* the device is not logged in */
     qx_invalid_argument = -14,      /* a NULL, empty, zero or out-of-range argument */
     qx_hk_mp4_file = -15,           /* an MP4 file of a kind that QXPlay refuses */
@@ -266,7 +266,10 @@ QX_API bool qx_has_ability(device_handle handle, const char* json);
  *   "cruise"       "speed", "time", "flag"
  *   "set cruise"   "speed", "preset count" (up to 32), "pps" (the preset numbers)
  *   "call cruise"
- * Gives qx_parse_ptz_param_error (also when not logged in), qx_no_right or qx_failed.
+ * Gives qx_parse_ptz_param_error for an unknown "ptz type" or operation, a "channel" outside 0 to
+ * 2147483647, a "preset count" above 32, and when not logged in; then nothing is sent. Else
+ * qx_no_right or qx_failed when the device refuses. The log line says "fail" only when QXNet
+ * gave no answer at all (0), "success" for every other, a refusal included.
  */
 QX_API int32_t qx_ptz_control(device_handle handle, const char* json);
 
@@ -683,7 +686,9 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
 /*
  * The days with recordings: {"time" ("2024-05"), "channel", "record type", "stream type"}.
  * "channel" is a text here, where other functions take a number: "all", empty for the same, or
- * numbers from 0 to 255 between blanks. A number reads as its digits.
+ * numbers from 0 to 255 between blanks. A number reads as its digits. Each blank ends a piece, and
+ * a piece without digits, such as the empty one between two blanks or after a last blank, names
+ * channel 0: "1  2" asks for 0, 1 and 2. A month "time" without a month from 1 to 12 fails.
  *
  * on_json gets {"day"} for each day, then NULL; or {"status": "no authority"} and nothing more. A
  * search stopped before its list is over sends no NULL, as a stopped session sends nothing.
@@ -811,8 +816,9 @@ typedef void (*upgrade_callback)(const char* json, int32_t reserved, void* user)
 /*
  * Sends firmware: {"file name", "file type", "sleep time"}. The types are "normal", "61w", "kwd3"
  * and, for a recorder's cameras, "kesto ipc", "qx ipc" and "quorvane ipc". Those need "channel", a
- * text here, unlike elsewhere: numbers from 0 to 543 between blanks; "all" fails. An early stop
- * aborts the transfer.
+ * text here, unlike elsewhere: numbers from 0 to 543 between blanks; "all", an empty text and any
+ * other number fail. As in a month search, a piece without digits names channel 0: "3 " upgrades
+ * the cameras 3 and 0. An early stop aborts the transfer.
  */
 QX_API session_handle qx_start_upgrade(device_handle handle, const char* json,
                                        upgrade_callback on_status, void* user);
