@@ -996,8 +996,9 @@ QX_API int32_t qx_stop_search_device(device_search_handle search);
  *   "original ip", "mac addr", "device type ull"   as the search gave them
  *   "network mode"   "dhcp" (also for any other word), "pppoe" or "static"
  *   "change ip", "netmask", "gateway", "dns1", "dns2", "media port", "web port"
- * An absent or bad address is sent as 0.0.0.0. But with "static", a "change ip", "netmask" or
- * "gateway" that is neither empty nor an address gives qx_invalid_argument, and nothing is sent.
+ * Every text ends at its first zero byte, an address too. An absent or bad address is sent as
+ * 0.0.0.0. But with "static", a "change ip", "netmask" or "gateway" that is neither empty nor an
+ * address gives qx_invalid_argument, and nothing is sent.
  */
 QX_API int32_t qx_modify_device(const char* json);
 
