@@ -316,7 +316,8 @@ QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback
  * QXNet and QXPlay, the first ones possibly before the start has returned, and none after the stop
  * has. They may call any function, with one exception: a session that plays (preview, playback,
  * talk, conversion, local thumbnails) is not stopped, nor its group, nor its device logged out,
- * from one of its own callbacks.
+ * from one of its own callbacks. A start that fails, and returns NULL, may already have delivered
+ * some of its callbacks.
  *
  * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
  * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
