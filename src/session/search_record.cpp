@@ -95,8 +95,11 @@ public:
 
     qx_error_code by_day(json::view request) {
         auto asked = day_query_of(request);
-        if (!asked) return refuse(qx_invalid_argument);
+        // One that no word holds would search, and cache, the channel of its low bits.
+        const auto channel = request["channel"].within<uint32_t>();
+        if (!asked || !channel) return refuse(qx_invalid_argument);
         day_query_record& query = *asked;
+        query.channel = *channel;
         record_types_ = record_types_text(request);
         const std::string& types = record_types_;
         channel_ = query.channel;

@@ -707,6 +707,144 @@ TEST_F(HostileArguments, EveryRemoteTestWithJsonOfTheWrongKind) {
     }
 }
 
+// Keys that have a range, or whose value selects. Each is given a number in its range, and that
+// number plus and minus 2^32, which share its low 32 bits; what each gives is written out here.
+// The larger numbers must be out of the range or refused, never taken for the number in it.
+class RangedKeys : public device_test {
+protected:
+    void SetUp() override {
+        device_test::SetUp();
+        device = &logged_in(device_info(1, 4).u32(124, 15).u32(128, 15).u32(132, 15));
+        const session_handle search = qx_search_record_by_day(
+            device->handle, day_request(kDetailed).c_str(), inbox::receive, &reports);
+        send_records(last("QXNetAsyncQueryRecordFileByDayV1"), {recording(76, 8)});
+        qx_stop_search_record(search);
+        known_index = parsed(reports.take().at(0))["index"].asInt64();
+        take_calls();
+        take_log();
+    }
+
+    session_handle started(session_handle session) {
+        if (session) qx_stop_playback(session);
+        return session;
+    }
+
+    test_device* device = nullptr;
+    inbox reports;
+    int64_t known_index = 0;
+};
+
+constexpr int64_t kStartedSession = 1;
+constexpr int64_t kKnownIndex = -1;  // stands for the index of the recording on channel 3
+
+struct ranged_key {
+    const char* name;
+    const char* json;  // "$" stands for the number
+    int64_t in_range;
+    int64_t taken;    // what that number gives
+    int64_t refused;  // what the larger ones give
+};
+
+const ranged_key kRangedKeys[] = {
+    {"qx_ptz_control channel", R"({"ptz type": "normal", "operation": "up", "channel": $})", 3, 0,
+     -12},
+    {"qx_ptz_control preset count", R"({"ptz type": "set cruise", "preset count": $})", 2, 0,
+     -12},
+    {"qx_new_ptz_control channel", R"({"ptz type": "normal", "operation": "refresh",
+        "channel": $})",
+     3, 0, -12},
+    {"qx_has_authority channel", R"({"term": "remote playback", "channel": $})", 3, 1, 0},
+    {"qx_has_ability channel", R"({"term": "main stream", "channel": $})", 3, 1, 0},
+    {"qx_query_param message", R"({"message": $, "type": 1000})", 511, 0, -11},
+    {"qx_query_param type", R"({"message": 516, "type": $})", 1000, 0, -1},
+    {"qx_query_param type as a channel", R"({"message": 516, "type": $})", 1, 0, -1},
+    {"qx_set_param message", R"({"message": $, "type": 2000})", 511, 0, -11},
+    {"qx_set_param type", R"({"message": 511, "type": $})", 2000, 0, -1},
+    {"qx_remote_test 723 channel", R"({"channel": $})", 3, 0, -1},
+    // The size of the request's data: the record of a set, or none.
+    {"qx_remote_test 436 subType", R"({"subType": $, "type": 0})", 1, 261152, 0},
+    {"qx_check_p2p_status time out", R"({"p2p id": "id", "p2p type": "tutk", "time out": $})", 1,
+     0, -14},
+    {"qx_start_download_by_file channel", R"({"channel": $, "index": *})", 3, kStartedSession, 0},
+    {"qx_start_download_by_file index", R"({"channel": 3, "index": $})", kKnownIndex,
+     kStartedSession, 0},
+    {"qx_start_download_by_time channel", R"({"channel": $, "index": *,
+        "begin time": "2024-05-01 08:00:00", "end time": "2024-05-01 09:00:00"})",
+     3, kStartedSession, 0},
+    {"qx_start_download_by_time index", R"({"channel": 3, "index": $,
+        "begin time": "2024-05-01 08:00:00", "end time": "2024-05-01 09:00:00"})",
+     kKnownIndex, kStartedSession, 0},
+    {"qx_start_playback_thumbnails_index channel", R"({"channel": $, "index": [*]})", 3,
+     kStartedSession, 0},
+    {"qx_start_playback_thumbnails_index index", R"({"channel": 3, "index": [$]})", kKnownIndex,
+     kStartedSession, 0},
+    // Last, since it empties the cache of the channel that it searches.
+    {"qx_search_record_by_day channel", R"({"channel": $, "begin time": "2024-05-01 00:00:00",
+        "end time": "2024-05-01 23:59:59"})",
+     3, kStartedSession, 0},
+};
+
+TEST_F(RangedKeys, ALargerNumberIsNeverTakenForItsLowBits) {
+    for (const ranged_key& key : kRangedKeys) {
+        const int64_t number = key.in_range == kKnownIndex ? known_index : key.in_range;
+        const std::string name = key.name;
+        const auto run = [&](int64_t value) {
+            std::string json = key.json;
+            json.replace(json.find('$'), 1, std::to_string(value));
+            if (const size_t index = json.find('*'); index != std::string::npos) {
+                json.replace(index, 1, std::to_string(known_index));
+            }
+            const char* text = json.c_str();
+            const device_handle handle = device->handle;
+            const auto session = [&](session_handle (*start)(device_handle, const char*,
+                                                             json_callback, void*)) {
+                return started(start(handle, text, inbox::receive, &reports)) ? kStartedSession
+                                                                               : 0;
+            };
+            int64_t result = 0;
+            if (name.starts_with("qx_ptz_control")) {
+                result = qx_ptz_control(handle, text);
+            } else if (name.starts_with("qx_new_ptz_control")) {
+                result = qx_new_ptz_control(handle, text);
+            } else if (name.starts_with("qx_has_authority")) {
+                result = qx_has_authority(handle, text);
+            } else if (name.starts_with("qx_has_ability")) {
+                result = qx_has_ability(handle, text);
+            } else if (name.starts_with("qx_query_param")) {
+                char buffer[8192];
+                result = qx_query_param(handle, text, buffer, sizeof buffer);
+            } else if (name.starts_with("qx_set_param")) {
+                result = qx_set_param(handle, text, "{}");
+            } else if (name.starts_with("qx_remote_test 723")) {
+                result = qx_remote_test(handle, 723, text, nullptr, nullptr);
+            } else if (name.starts_with("qx_remote_test 436")) {
+                qx_remote_test(handle, 436, text, nullptr, nullptr);
+                result = last("QXNetRemoteTest").field<uint32_t>(16);
+            } else if (name.starts_with("qx_check_p2p_status")) {
+                result = qx_check_p2p_status(text, inbox::receive, &reports);
+            } else if (name.starts_with("qx_search_record_by_day")) {
+                result = session(qx_search_record_by_day);
+            } else if (name.starts_with("qx_start_download_by_file")) {
+                result = session(qx_start_download_by_file);
+            } else if (name.starts_with("qx_start_download_by_time")) {
+                result = session(qx_start_download_by_time);
+            } else if (name.starts_with("qx_start_playback_thumbnails_index")) {
+                result = session(qx_start_playback_thumbnails_index);
+            } else {
+                ADD_FAILURE() << "no call for " << name;
+            }
+            take_calls();
+            take_log();
+            reports.take();
+            return result;
+        };
+        EXPECT_EQ(run(number), key.taken) << name << " " << number;
+        for (const int64_t larger : {number + (int64_t{1} << 32), number - (int64_t{1} << 32)}) {
+            EXPECT_EQ(run(larger), key.refused) << name << " " << larger;
+        }
+    }
+}
+
 // An application's callback that throws shows that the sweeps would notice an exception.
 TEST_F(HostileArguments, ExceptionsInsideTheLibraryAreCounted) {
     test_device& device = logged_in();
