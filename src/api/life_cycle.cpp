@@ -70,7 +70,8 @@ void configure_p2p(json::view config, const sdk_wrapper_init_record& init) {
     const auto port = [&](const char* key) { return config[key].within<int32_t>().value_or(0); };
     if (set_server(record.main_server, config["jn main server addr"].text(),
                    port("jn main server port"))) {
-        set_server(record.sub_server, config["jn sub server addr"].text(), port("jn sub server port"));
+        set_server(record.sub_server, config["jn sub server addr"].text(),
+                   port("jn sub server port"));
     }
 
     const byte_view bytes = bytes_of(record);

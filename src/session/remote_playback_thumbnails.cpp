@@ -68,8 +68,8 @@ public:
         const auto channel = request["channel"].within<uint8_t>();
         if (!channel) return qx_index_not_found;
         std::vector<record_entry> records;
-        for (const auto& [index, record] :
-             owner()->record_caches().record_cache_collect(*channel, indexes_of(request["index"]))) {
+        for (const auto& [index, record] : owner()->record_caches().record_cache_collect(
+                 *channel, indexes_of(request["index"]))) {
             known_.lock()->index_by_begin.emplace(seconds_of(record.time.begin), index);
             records.push_back(record);
         }

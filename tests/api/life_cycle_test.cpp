@@ -129,14 +129,10 @@ TEST_F(LifeCycle, MovesALogAsideOnlyAboveItsMaxSize) {
         uint64_t size;
         int64_t max_size;
         bool moved;
-    } cases[] = {{1000, 1000, false},
-                 {1001, 1000, true},
-                 {1001, 0, false},
-                 {0, -1, true},
-                 {1ULL << 31, 1000, true},
-                 {1001, 4294967295, false},
-                 {1001, 4294968296, false},
-                 {1001, -4294966296, true}};
+    } cases[] = {{1000, 1000, false},       {1001, 1000, true},
+                 {1001, 0, false},          {0, -1, true},
+                 {1ULL << 31, 1000, true},  {1001, 4294967295, false},
+                 {1001, 4294968296, false}, {1001, -4294966296, true}};
     for (const auto& c : cases) {
         const temporary_directory logs;
         for (const char* name : {"QXNetLog.txt", "QXPlayLog.txt"}) {

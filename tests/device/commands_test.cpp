@@ -120,11 +120,11 @@ TEST_F(Commands, OnlyAnAnswerOfZeroIsLoggedAsFailed) {
         answer("QXNetPTZControl", result);
         EXPECT_EQ(qx_ptz_control(cam->handle, kZoomIn.c_str()), code);
         EXPECT_EQ(qx_new_ptz_control(cam->handle, kZoomIn.c_str()), code);
-        EXPECT_THAT(take_log(),
-                    ElementsAre("[cam] call <ptz_control start normal> result:" + std::string(word) +
-                                    "\n",
-                                "[cam] call <new_ptz_control start normal> result:" +
-                                    std::string(word) + "\n"));
+        EXPECT_THAT(
+            take_log(),
+            ElementsAre(
+                "[cam] call <ptz_control start normal> result:" + std::string(word) + "\n",
+                "[cam] call <new_ptz_control start normal> result:" + std::string(word) + "\n"));
     }
 }
 

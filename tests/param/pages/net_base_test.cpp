@@ -74,7 +74,7 @@ TEST_F(NetBase, TheModeOrPageChoosesTheLogInTexts) {
         int mode;
         int64_t page;
         std::string rows;
-    } cases[] = {{1, 2, pppoe},    {3, 1, pppoe},    {3, 3, mobile},         {4, 2, mobile},
+    } cases[] = {{1, 2, pppoe},    {3, 1, pppoe},    {3, 3, mobile},      {4, 2, mobile},
                  {4, 0, wireless}, {0, 3, wireless}, {0, 4294967297, ""}, {0, -4294967293, ""}};
     for (const auto& c : cases) {
         query(511);

@@ -50,14 +50,13 @@ TEST_F(Storage, SharedKeysStandInEveryElementAndAreSetFromTheCurrentOne) {
                 page.channel.answer(other, page.main.answer(page.main.sample(30 + data.size()))));
             changed.push_back(page.channel.overlay(kept.records[changed.size()], other));
         }
-        const std::pair<Json::Value, wire> cases[] = {
-            {{}, page.main.sample(30)},
-            {2, page.main.sample(32)},
-            {3, *kept.main},
-            {-1, *kept.main},
-            {Json::Int64{4294967298}, *kept.main},
-            {Json::Int64{-4294967294}, *kept.main},
-            {18446744073709551618.0, *kept.main}};
+        const std::pair<Json::Value, wire> cases[] = {{{}, page.main.sample(30)},
+                                                      {2, page.main.sample(32)},
+                                                      {3, *kept.main},
+                                                      {-1, *kept.main},
+                                                      {Json::Int64{4294967298}, *kept.main},
+                                                      {Json::Int64{-4294967294}, *kept.main},
+                                                      {18446744073709551618.0, *kept.main}};
         for (const auto& [current, source] : cases) {
             query(page.code);
             data[0]["curCh"] = current;
