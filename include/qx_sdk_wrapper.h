@@ -9,10 +9,33 @@
  *           give qx_parse_json_error. An absent key reads as 0, false or "". Numbers and booleans
  *           convert into each other and a number read as text gives its digits; a value of any
  *           other wrong type reads as absent, so a text where a number is wanted, "3" too, reads
- *           as 0. Integers keep their low bits, but for a PTZ channel and preset count, the
- *           channel of an ability or authority test and of remote test 723, the message and type
- *           of a page request and a LAN job's timeout: these are read whole, so a larger number is
- *           out of their range.
+ *           as 0. Integers drop their fraction and keep their low bits, as a record's field of
+ *           their width takes them, but for the numbers that have a range or that choose. These
+ *           are read whole, so that a larger or negative number is out of the range, never the
+ *           number of its low bits:
+ *             qx_ptz_control, qx_new_ptz_control   "channel" (0 to 2147483647), "preset count"
+ *                                                   (0 to 32)
+ *             qx_has_ability, qx_has_authority      "channel" (0 to 255)
+ *             qx_search_record_by_day               "channel" (0 to 4294967295; a cache for 0 to
+ *                                                   255 only)
+ *             qx_start_download_by_...              "channel" (0 to 255), "index" (32 bits)
+ *             qx_start_playback_thumbnails_index    "channel" (0 to 255), "index" (32 bits each)
+ *             qx_delete_playback_thumbnails         "index" (32 bits each)
+ *             qx_query_param, qx_set_param          "message", "type" (32 bits, signed)
+ *             qx_set_param's data                   "curCh", "curPage", "IsSetWifi", "key",
+ *                                                   "bChangedPsw", "boundchannel", "deleteindex",
+ *                                                   "type" of the camera page; "nClient" of a
+ *                                                   query's data
+ *             qx_remote_test                        "channel" of 723 (0 to 255), "subType" of 436
+ *                                                   (0 or 1)
+ *             qx_check_p2p_status                   "time out" (1 to 4294967295)
+ *             qx_sdk_wrapper_init                   "jn main server port", "jn sub server port"
+ *                                                   (32 bits, signed; 0 sets no server)
+ *             qx_init_log                           "max size" (any whole number)
+ *             qx_start_multi_...                    "timeout" (1 to 10000), "client type" (1, or
+ *                                                   any other for 0), "media port" and
+ *                                                   "web port" of an update (32 bits; 0 changes
+ *                                                   nothing)
  *           Words are compared exactly, case and blanks included.
  * JSON out  Callbacks get styled texts, one member to a line, indented by tabs, with line feeds;
  *           so do qx_get_login_rsp and qx_get_file_time. A parameter page answers one line and a
@@ -63,7 +86,7 @@ typedef enum qx_error_code {
     qx_file_access_error = -9,      /* the local file cannot be read */
     qx_need_input_password = -10,   /* the local file needs a password */
     qx_unknown_param_message = -11, /* "message" names no parameter page */
-    qx_parse_ptz_param_error = -12, /* an unknown PTZ command, or no connection for it */
+    qx_parse_ptz_param_error = -12, /* an unknown or out-of-range PTZ request, or no login */
     qx_need_login_first = -13,      /* the device is not logged in */
     qx_invalid_argument = -14,      /* a NULL, empty, zero or out-of-range argument */
     qx_hk_mp4_file = -15,           /* an MP4 file of a kind that QXPlay refuses */
@@ -261,7 +284,8 @@ QX_API int32_t qx_get_channel_number(device_handle handle);
 QX_API int32_t qx_get_analogy_channel_number(device_handle handle);
 
 /*
- * {"term", "channel"}. False for a NULL device, an unknown term or a channel from 256 on.
+ * {"term", "channel"}. False for a NULL device, an unknown term, a channel that is negative or from
+ * 256 on, and for a text that does not parse.
  * Authority terms: "preview", "remote playback", "download", "ptz".
  * Ability terms: "main stream", "sub stream", "mobile stream", "ptz", "new ptz", "fisheye",
  * "talk to device", "talk to device analogue audio", "talk to channel half duplex",
@@ -288,7 +312,10 @@ QX_API bool qx_has_ability(device_handle handle, const char* json);
  *   "cruise"       "speed", "time", "flag"
  *   "set cruise"   "speed", "preset count" (up to 32), "pps" (the preset numbers)
  *   "call cruise"
- * Gives qx_parse_ptz_param_error (also when not logged in), qx_no_right or qx_failed.
+ * Gives qx_parse_ptz_param_error for an unknown "ptz type" or operation, a "channel" outside 0 to
+ * 2147483647, a "preset count" above 32, and when not logged in; then nothing is sent. Else
+ * qx_no_right or qx_failed when the device refuses. The log line says "fail" only when QXNet
+ * gave no answer at all (0), "success" for every other, a refusal included.
  */
 QX_API int32_t qx_ptz_control(device_handle handle, const char* json);
 
@@ -335,7 +362,8 @@ QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback
  * QXNet and QXPlay, the first ones possibly before the start has returned, and none after the stop
  * has. They may call any function, with one exception: a session that plays (preview, playback,
  * talk, conversion, local thumbnails) is not stopped, nor its group, nor its device logged out,
- * from one of its own callbacks.
+ * from one of its own callbacks. A start that fails, and returns NULL, may already have delivered
+ * some of its callbacks.
  *
  * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
  * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
@@ -481,7 +509,8 @@ QX_API session_handle qx_start_sync_playback(const sync_playback_start_record* r
 /*
  * For remote playbacks only; every failure is qx_failed, a NULL handle too. A member that is taken
  * out still ends with the group. A take-out while only one plays halts the group and, for good,
- * every member it has held; the next one added starts it again, without on_json.
+ * every member it has held; the next one added starts it again, without on_json. A member that
+ * is added again first has its old stream stopped.
  */
 QX_API int32_t qx_sync_playback_add_session(session_handle group, session_handle member);
 QX_API int32_t qx_sync_playback_del_session(session_handle group, session_handle member);
@@ -719,7 +748,9 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
 /*
  * The days with recordings: {"time" ("2024-05"), "channel", "record type", "stream type"}.
  * "channel" is a text here, where other functions take a number: "all", empty for the same, or
- * numbers from 0 to 255 between blanks. A number reads as its digits.
+ * numbers from 0 to 255 between blanks. A number reads as its digits. Each blank ends a piece, and
+ * a piece without digits, such as the empty one between two blanks or after a last blank, names
+ * channel 0: "1  2" asks for 0, 1 and 2. A month "time" without a month from 1 to 12 fails.
  *
  * on_json gets {"day": 1}, the day of the month as a number, for each day, then NULL; or
  * {"status": "no authority"} and nothing more. A search stopped before its list is over sends no
@@ -742,7 +773,11 @@ QX_API session_handle qx_search_record_by_month(device_handle handle, const char
  * and known, "record type arr".
  *
  * "index", an unsigned 32-bit number, names the recording to downloads and thumbnails, until the
- * next search by day on its channel starts or the device logs out.
+ * next search by day on its channel starts or the device logs out. Only channels 0 to 255 keep
+ * their recordings for that: a search of another channel reports none, and just ends its list.
+ *
+ * Each search reads the device's list by the size that its first record gives. A size below 4, or
+ * of 2^31 or more, gives no records at all: the list ends at once.
  */
 QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -755,7 +790,8 @@ QX_API int32_t qx_stop_search_record(session_handle session);
  *
  * By time, it saves "begin time" to "end time" with the types of that recording, unless these keys
  * give others: "streamtype" (a number), "type", "new type" (up to four numbers), "record type arr"
- * (only after a search that had one).
+ * (only after a search that had one). QXNet is also told the bytes that the channel's recordings
+ * of the last search hold in that time, an estimate; a range that ends before it begins holds 0.
  *
  * on_json gets QXNet's own texts and {"percent", "status": word}: "download percent",
  * "download ok", "download close", "no file", "storage record file err", "device playback",
@@ -832,7 +868,10 @@ typedef struct human_face_start_record {
 QX_API session_handle qx_start_human_face_alarm_report(const human_face_start_record* record);
 QX_API int32_t qx_stop_human_face_alarm_report(session_handle session);
 
-/* Opens a channel for face parameters. A send succeeds whatever becomes of its text. */
+/*
+ * Opens a channel for face parameters. A send succeeds whatever becomes of its text; one with a
+ * length of 0 or below, or a NULL text, is not passed on.
+ */
 QX_API session_handle qx_start_human_face_param(const human_face_start_record* record);
 QX_API int32_t qx_send_human_face_param(session_handle session, const char* json, int32_t length);
 QX_API int32_t qx_stop_human_face_param(session_handle session);
@@ -851,7 +890,9 @@ typedef void (*upgrade_callback)(const char* json, int32_t reserved, void* user)
  *   "file type"    "normal" for the device's own firmware, "61w" and "kwd3" for those kinds, and
  *                  for a recorder's cameras "kesto ipc", "qx ipc" and "quorvane ipc"; any other
  *                  word fails. The last three need "channel", a text here, unlike elsewhere:
- *                  numbers from 0 to 543 between blanks; "all" fails.
+ *                  numbers from 0 to 543 between blanks; "all", an empty text and any other number
+ *                  fail. As in a month search, a piece without digits names channel 0: "3 "
+ *                  upgrades the cameras 3 and 0.
  *   "sleep time"   a number that goes to QXNet as it is; its unit is QXNet's and the device's.
  * An early stop aborts the transfer.
  */
@@ -911,7 +952,8 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  * and a line feed; that of the JSON page (429) is the device's reply as it came. Unlike the other
  * buffers' sizes, this one is unsigned: any size that the answer and its terminator fit in will do.
  * Waits for the device, and for any other call on the same page. Gives qx_unknown_param_message,
- * qx_no_right, or qx_failed, also for a type that the page lacks and before a login has succeeded.
+ * qx_no_right, or qx_failed, also for a type that the page lacks. Before a login has succeeded the
+ * query is still sent, and fails as far as QXNet refuses a connection that is not logged in.
  * Most queries for defaults, and the pages that answer a single object, do not tell a missing right
  * apart: they answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with
  * more room.
@@ -926,7 +968,8 @@ QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buff
  * A list's elements go to the channels by position, not by "ch": element i to the i-th record of
  * the page's last query.
  * What no key covers is sent as the page's last query of this login found it, a query for defaults
- * included; without one, the device is queried first.
+ * included; without one, the device is queried first. A record that no element reaches keeps the
+ * size word that the device gave it, cut to the size of the page's record should it be larger.
  *
  * Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for data of the wrong kind. A
  * listed type that the page does not handle succeeds and sends nothing.
@@ -1031,8 +1074,9 @@ QX_API int32_t qx_stop_search_device(device_search_handle search);
  *   "original ip", "mac addr", "device type ull"   as the search gave them
  *   "network mode"   "dhcp" (also for any other word), "pppoe" or "static"
  *   "change ip", "netmask", "gateway", "dns1", "dns2", "media port", "web port"
- * An absent or bad address is sent as 0.0.0.0. But with "static", a "change ip", "netmask" or
- * "gateway" that is neither empty nor an address gives qx_invalid_argument, and nothing is sent.
+ * Every text ends at its first zero byte, an address too. An absent or bad address is sent as
+ * 0.0.0.0. But with "static", a "change ip", "netmask" or "gateway" that is neither empty nor an
+ * address gives qx_invalid_argument, and nothing is sent.
  */
 QX_API int32_t qx_modify_device(const char* json);
 
@@ -1044,7 +1088,8 @@ QX_API int32_t qx_modify_device(const char* json);
  *
  * Every start takes these keys, and gives NULL when its text does not parse:
  *   "timeout"   the wait in milliseconds, 1 to 10000; anything else means 3000
- *   "delay"     a number that is passed on to the devices */
+ *   "delay"     a number that is passed on to the devices
+ * An answer of more than 1024 bytes is dropped whole. */
 
 /*
  * Finds devices.

@@ -14,11 +14,13 @@ int32_t fact_of(device_handle handle, uint8_t device_facts::*fact) {
                                [&](device& d) { return d.connection()->facts().*fact; });
 }
 
+// False for a channel outside 0 to 255, however many bits it has.
 bool test_term(device_handle handle, const char* json,
-               bool (*test)(device_connection&, std::string_view, int64_t)) {
+               bool (*test)(device_connection&, std::string_view, uint8_t)) {
     return ask_device(handle, false, [&](device& d) {
         const auto request = json::parse(json);
-        return test(*d.connection(), request["term"].text(), request["channel"].whole());
+        const auto channel = request["channel"].within<uint8_t>();
+        return channel && test(*d.connection(), request["term"].text(), *channel);
     });
 }
 

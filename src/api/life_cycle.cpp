@@ -66,10 +66,12 @@ void configure_p2p(json::view config, const sdk_wrapper_init_record& init) {
         .iot_router = null_if_empty(router),
         .cache_directory = null_if_empty(cache_directory),
     };
+    // A port that no field holds sets no server, as 0 does.
+    const auto port = [&](const char* key) { return config[key].within<int32_t>().value_or(0); };
     if (set_server(record.main_server, config["jn main server addr"].text(),
-                   config["jn main server port"].i32())) {
+                   port("jn main server port"))) {
         set_server(record.sub_server, config["jn sub server addr"].text(),
-                   config["jn sub server port"].i32());
+                   port("jn sub server port"));
     }
 
     const byte_view bytes = bytes_of(record);
@@ -115,7 +117,7 @@ int32_t qx_init_log(const char* json) {
         const auto config = json::parse(json);
         if (!config) return qx_parse_json_error;
         const std::string directory = config["directory"].text();
-        const int32_t max_size = config["max size"].i32();
+        const int64_t max_size = config["max size"].within<int64_t>().value_or(0);
 
         net_log_record net{
             .net_log = config["enable net log"].boolean(),

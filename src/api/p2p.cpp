@@ -26,7 +26,8 @@ int32_t qx_check_p2p_status(const char* json, json_callback on_json, void* user)
         if (!request) return qx_parse_json_error;
         const std::string id = request["p2p id"].text();
         const std::string type = request["p2p type"].text();
-        p2p_status_request record{.time_out = request["time out"].u32(),
+        // A time-out that no word holds is refused as 0 is.
+        p2p_status_request record{.time_out = request["time out"].within<uint32_t>().value_or(0),
                                   .p2p_type = utility_p2p_type(type)};
         if (id.empty() || id.size() >= sizeof record.p2p_id || type.empty() ||
             record.time_out == 0 || !on_json) {

@@ -4,11 +4,14 @@
 
 #include <json/value.h>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qx::json {
 
@@ -54,9 +57,17 @@ public:
     uint16_t u16() const { return static_cast<uint16_t>(u64()); }
     uint8_t u8() const { return static_cast<uint8_t>(u64()); }
     int32_t i32() const { return static_cast<int32_t>(u64()); }
-    // For a range check, which a larger number must not pass by its low bits: the number without
-    // its fraction, held at the ends of 64 bits.
-    int64_t whole() const;
+    // The one reading for a number that has a range, or that selects: read whole, so that a larger
+    // number is out of the range rather than in it by its low bits. Nothing when it is outside.
+    // Integers drop their fraction, and an absent value, like one of the wrong type, is 0.
+    template <std::integral T>
+    std::optional<T> within(T low = std::numeric_limits<T>::min(),
+                            T high = std::numeric_limits<T>::max()) const {
+        static_assert(std::is_signed_v<T> || sizeof(T) < sizeof(int64_t), "held at INT64_MAX");
+        const int64_t number = whole();
+        if (std::cmp_less(number, low) || std::cmp_greater(number, high)) return std::nullopt;
+        return static_cast<T>(number);
+    }
     double real() const { return reads_as_number() ? value_->asDouble() : 0; }
     bool boolean() const { return real() != 0; }
     std::string text() const { return reads_as_text() ? value_->asString() : std::string(); }
@@ -65,6 +76,8 @@ public:
     const Json::Value& value() const { return *value_; }
 
 private:
+    // The number without its fraction, held at the ends of 64 bits.
+    int64_t whole() const;
     const Json::Value* find(std::string_view key) const;
     const Json::Value& elements() const { return is_array() ? *value_ : *view().value_; }
 

@@ -42,7 +42,7 @@ void open_wrapper_log() {
     open_log_file(path.substr(0, directory) + kPathSeparator + "QXWrapper.txt");
 }
 
-std::string rotated_log(const std::string& stem, int32_t max_size) {
+std::string rotated_log(const std::string& stem, int64_t max_size) {
     std::string path = stem + ".txt";
     if (max_size == 0) return path;
 

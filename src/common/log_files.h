@@ -11,6 +11,6 @@ namespace qx {
 void open_wrapper_log();
 
 // The path of a library's log file, which is first moved aside when it has grown too large.
-std::string rotated_log(const std::string& stem, int32_t max_size);
+std::string rotated_log(const std::string& stem, int64_t max_size);
 
 }  // namespace qx

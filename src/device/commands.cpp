@@ -54,9 +54,9 @@ ptz_control_record make_record(uint32_t action, uint32_t first = 0, uint32_t sec
 
 ptz_command set_cruise_command(json::view request) {
     ptz_control_record::cruise_presets presets{.fixed = 5, .speed = request["speed"].u8()};
-    const int64_t count = request["preset count"].whole();
-    if (count < 0 || std::cmp_greater(count, std::size(presets.numbers))) return {};
-    presets.count = static_cast<uint8_t>(count);
+    const auto count = request["preset count"].within<uint8_t>(0, sizeof presets.numbers);
+    if (!count) return {};
+    presets.count = *count;
     for (size_t i = 0; i < presets.count; ++i) presets.numbers[i] = request["pps"][i].u8();
 
     ptz_control_record record = make_record(1);
@@ -102,15 +102,17 @@ qx_error_code send_ptz(device_connection& connection, const char* json, const ch
     if (!request) return log_error(connection.tag(), log_name, qx_parse_json_error);
 
     ptz_command command = read_command(request.root());
-    const int64_t channel = request["channel"].whole();
+    // A number of 2^31 or more counts as negative.
+    const auto channel = request["channel"].within<int32_t>(0);
     const uint64_t handle = connection.connection_handle();
-    if (command.code == kUnknownCommand || channel < 0 || channel > INT32_MAX || handle == 0) {
+    if (command.code == kUnknownCommand || !channel || handle == 0) {
         return log_error(connection.tag(), log_name, qx_parse_ptz_param_error);
     }
 
-    command.record.channel = static_cast<uint32_t>(channel);
+    command.record.channel = static_cast<uint32_t>(*channel);
     const int32_t result = QXNetPTZControl(handle, command.code, &command.record);
-    log_result(connection.tag(), command.log_name, result == kPtzDone);
+    // The line tells whether QXNet answered at all; the result tells what the answer was.
+    log_result(connection.tag(), command.log_name, result != 0);
     return result == kPtzNoRight ? qx_no_right : success_if(result == kPtzDone);
 }
 

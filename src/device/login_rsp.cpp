@@ -278,10 +278,6 @@ constexpr word<channel_mask> channel_authority[] = {
     {"ptz", {login_rsp_layout["PtzControlChannel"], login_rsp_layout["PtzControlChannel_Ex"]}},
 };
 
-bool is_channel(int64_t channel) {
-    return channel >= 0 && std::cmp_less(channel, kMaxChannels);
-}
-
 }  // namespace
 
 device_facts facts_of(const login_rsp_record& login_rsp) {
@@ -316,18 +312,17 @@ std::string login_rsp_to_json(device_connection& connection) {
     return json::styled(document);
 }
 
-bool device_has_ability(device_connection& connection, std::string_view term, int64_t channel) {
+bool device_has_ability(device_connection& connection, std::string_view term, uint8_t channel) {
     const auto rule = code_of(ability_terms, term);
-    if (!rule || !is_channel(channel)) return false;
+    if (!rule) return false;
     const auto state = connection.state();
-    const subject asked(*state, static_cast<size_t>(channel));
+    const subject asked(*state, channel);
     return (state->reports_in_json() ? rule->by_json : rule->by_login_rsp)(asked);
 }
 
-bool device_has_authority(device_connection& connection, std::string_view term, int64_t channel) {
+bool device_has_authority(device_connection& connection, std::string_view term, uint8_t channel) {
     const auto bits = code_of(channel_authority, term);
-    if (!bits || !is_channel(channel)) return false;
-    return bits->has(connection.state()->login_rsp, static_cast<size_t>(channel));
+    return bits && bits->has(connection.state()->login_rsp, channel);
 }
 
 }  // namespace qx

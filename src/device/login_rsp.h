@@ -13,8 +13,8 @@ class device_connection;
 device_facts facts_of(const login_rsp_record& login_rsp);
 std::string login_rsp_to_json(device_connection& connection);
 
-// A channel outside 0 to 255 has neither.
-bool device_has_ability(device_connection& connection, std::string_view term, int64_t channel);
-bool device_has_authority(device_connection& connection, std::string_view term, int64_t channel);
+// Of one channel from 0 to 255.
+bool device_has_ability(device_connection& connection, std::string_view term, uint8_t channel);
+bool device_has_authority(device_connection& connection, std::string_view term, uint8_t channel);
 
 }  // namespace qx

@@ -213,12 +213,18 @@ qx_error_code modify_device(const char* json) {
     const auto input = json::parse(json);
     if (!input) return log_error({}, kOperation, qx_parse_json_error);
 
-    const auto address = [&](const char* key) { return parse_ipv4_address(input[key].text()); };
+    // Cut at a zero byte, as every text of the record is.
+    const auto address_text = [&](const char* key) {
+        std::string text = input[key].text();
+        text.resize(until_zero(text).size());
+        return text;
+    };
+    const auto address = [&](const char* key) { return parse_ipv4_address(address_text(key)); };
     const uint32_t mode = code_of(network_mode_words, input["network mode"].text(), 0);
 
     // Sent as 0.0.0.0, a mistyped address would take the device off the network.
     for (const char* key : {"change ip", "netmask", "gateway"}) {
-        if (mode == kStatic && !input[key].text().empty() && !address(key)) {
+        if (mode == kStatic && !address_text(key).empty() && !address(key)) {
             log_result({}, kOperation, false);
             return qx_invalid_argument;
         }

@@ -69,7 +69,7 @@ struct ParamPageRegistry {
 };
 immortal<ParamPageRegistry> registry;
 
-bool is_channel(int64_t type) {
+bool is_channel(int32_t type) {
     return type >= 0 && type <= kLastChannel;
 }
 
@@ -77,9 +77,8 @@ template <class Operation>
 qx_error_code on_page(device& served, const char* json, Operation operation) {
     const auto request = json::parse(json);
     if (!request) return qx_parse_json_error;
-    // Read whole, here and for the type, so that no larger number passes for one by its low bits.
-    const auto* kind =
-        std::ranges::find(page_kinds, request["message"].whole(), &page_kind::message);
+    const auto message = request["message"].within<int32_t>();
+    const auto* kind = std::ranges::find(page_kinds, message, &page_kind::message);
     if (kind == std::end(page_kinds)) return qx_unknown_param_message;
 
     std::optional<param_call> call;
@@ -91,8 +90,13 @@ qx_error_code on_page(device& served, const char* json, Operation operation) {
     return operation(**page, call.emplace(served), request.root());
 }
 
+// A type that no int holds is no type, as a negative one is.
+int32_t type_of(json::view request) {
+    return request["type"].within<int32_t>().value_or(-1);
+}
+
 std::string run_query(CParamBase& page, const param_call& call, json::view request) {
-    switch (const int64_t type = request["type"].whole()) {
+    switch (const int32_t type = type_of(request)) {
         case kQueryCurrent:
         case kQueryDefaults:
             return page.QueryAll(call, type == kQueryDefaults);
@@ -103,12 +107,12 @@ std::string run_query(CParamBase& page, const param_call& call, json::view reque
         case kQueryCached:
             return page.QueryCached(call);
         default:
-            return is_channel(type) ? page.QueryChannel(call, static_cast<int32_t>(type))
+            return is_channel(type) ? page.QueryChannel(call, static_cast<uint32_t>(type))
                                     : kAnswerFailed;
     }
 }
 
-ParamSetResult run_set(CParamBase& page, const param_call& call, int64_t type, const char* data) {
+ParamSetResult run_set(CParamBase& page, const param_call& call, int32_t type, const char* data) {
     switch (type) {
         case kSetAll:
             return page.SetAll(call, data);
@@ -117,7 +121,7 @@ ParamSetResult run_set(CParamBase& page, const param_call& call, int64_t type, c
         case kSetFirstUserAccount:
             return page.SetFirstUserAccount(call, data);
         default:
-            return is_channel(type) ? page.SetChannel(call, static_cast<int32_t>(type), data)
+            return is_channel(type) ? page.SetChannel(call, static_cast<uint32_t>(type), data)
                                     : ParamSetResult::failed;
     }
 }
@@ -135,7 +139,7 @@ qx_error_code query_param(device& served, const char* json, char* buffer, uint32
 
 qx_error_code set_param(device& served, const char* json, const char* data) {
     return on_page(served, json, [&](CParamBase& page, const param_call& call, json::view request) {
-        const ParamSetResult result = run_set(page, call, request["type"].whole(), data);
+        const ParamSetResult result = run_set(page, call, type_of(request), data);
         if (result == ParamSetResult::no_right) return qx_no_right;
         return success_if(result == ParamSetResult::done);
     });

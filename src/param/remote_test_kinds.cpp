@@ -175,12 +175,10 @@ constexpr layout split_result{40, split_fields};
 
 test_record pir_selector(json::view parameters) {
     const json::view channel = parameters["channel"];
-    // Read whole, so that no larger number passes for a channel by its low bits.
-    const int64_t number = channel.whole();
-    if (number < 0 || std::cmp_greater_equal(number, kMaxChannels)) return std::nullopt;
-    const ChannelSelector selector = channel.reads_as_number()
-                                         ? one_or_all_channels(static_cast<uint32_t>(number))
-                                         : one_or_all_channels();
+    const auto number = channel.within<uint8_t>();
+    if (!number) return std::nullopt;
+    const ChannelSelector selector =
+        channel.reads_as_number() ? one_or_all_channels(*number) : one_or_all_channels();
     const byte_view bytes = bytes_of(selector);
     return byte_buffer(bytes.begin(), bytes.end());
 }
@@ -387,7 +385,7 @@ const remote_test_kind* kind_of(uint32_t code) {
 }  // namespace
 
 const remote_test_kind* find_remote_test(uint32_t code, json::view parameters) {
-    if (code == kAiTest && parameters["subType"].u32() > kAiSet) return nullptr;
+    if (code == kAiTest && !parameters["subType"].within<uint8_t>(kAiQuery, kAiSet)) return nullptr;
     return kind_of(code);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -8,13 +7,14 @@
 
 namespace qx {
 
-// The number that each piece of "1 5 33" begins with, if any. Extra blanks name no channel.
-inline std::vector<std::optional<int32_t>> channel_list_of(std::string_view text) {
-    std::vector<std::optional<int32_t>> channels;
-    while (!text.empty()) {
-        std::string_view piece = text.substr(0, text.find(' '));
-        text.remove_prefix(std::min(piece.size() + 1, text.size()));
-        if (!piece.empty()) channels.push_back(take_integer(piece));
+// The number that each piece of "1 5 33" begins with. The text is cut at every blank, so that two
+// blanks in a row, or one at an end, make an empty piece; a piece without digits names channel 0.
+inline std::vector<int32_t> channel_list_of(std::string_view text) {
+    std::vector<int32_t> channels;
+    for (size_t end = 0; end != std::string_view::npos; text.remove_prefix(end + 1)) {
+        end = text.find(' ');
+        std::string_view piece = text.substr(0, end);
+        channels.push_back(take_integer(piece).value_or(0));
     }
     return channels;
 }

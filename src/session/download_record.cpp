@@ -33,8 +33,10 @@ public:
     qx_error_code start(const char* json, download kind) {
         const auto request = json::parse(json);
         if (!request["channel"].reads_as_number()) return qx_invalid_argument;
-        auto found = owner()->record_caches().record_cache_lookup(request["channel"].u32(),
-                                                                  request["index"].u32());
+        const auto channel = request["channel"].within<uint8_t>();
+        const auto index = request["index"].within<uint32_t>();
+        if (!channel || !index) return qx_index_not_found;
+        auto found = owner()->record_caches().record_cache_lookup(*channel, *index);
         return found ? (this->*kind)(request.root(), *found) : qx_index_not_found;
     }
 

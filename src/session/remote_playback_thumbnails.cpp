@@ -17,9 +17,13 @@ constexpr uint32_t kDeleteTimeoutMs = 10000;
 // Numbers the recordings of every day list of the process.
 std::atomic<uint32_t> thumbnail_index_counter{10};
 
-std::vector<uint32_t> indexes_of(json::view request) {
-    std::vector<uint32_t> indexes(request["index"].size());
-    take_numbers(indexes, request["index"]);
+// Those of the elements that can be an index: one beyond 32 bits names none.
+std::vector<uint32_t> indexes_of(json::view list) {
+    std::vector<uint32_t> indexes;
+    indexes.reserve(list.size());
+    for (const json::view each : list) {
+        if (const auto index = each.within<uint32_t>()) indexes.push_back(*index);
+    }
     return indexes;
 }
 
@@ -60,11 +64,12 @@ public:
     }
 
     qx_error_code by_index(json::view request) {
-        const auto indexes = indexes_of(request);
-        if (indexes.empty()) return qx_invalid_argument;
+        if (request["index"].size() == 0) return qx_invalid_argument;
+        const auto channel = request["channel"].within<uint8_t>();
+        if (!channel) return qx_index_not_found;
         std::vector<record_entry> records;
-        for (const auto& [index, record] :
-             owner()->record_caches().record_cache_collect(request["channel"].u32(), indexes)) {
+        for (const auto& [index, record] : owner()->record_caches().record_cache_collect(
+                 *channel, indexes_of(request["index"]))) {
             known_.lock()->index_by_begin.emplace(seconds_of(record.time.begin), index);
             records.push_back(record);
         }
@@ -78,9 +83,8 @@ public:
     qx_error_code delete_playback_thumbnails(const char* json) override {
         const auto request = json::parse(json);
         if (!request) return log_error(tag(), "delete_playback_thumbnails", qx_parse_json_error);
-        const auto indexes = indexes_of(request.root());
-        if (indexes.empty()) return qx_invalid_argument;
-        const auto items = delete_items(indexes);
+        if (request["index"].size() == 0) return qx_invalid_argument;
+        const auto items = delete_items(indexes_of(request["index"]));
         if (items.empty()) return qx_index_not_found;
 
         deletion_.release();

@@ -31,8 +31,8 @@ void mark_listed_channels(std::span<uint32_t> mask, std::string_view list) {
         std::fill(mask.begin(), mask.end(), UINT32_MAX);
         return;
     }
-    for (const auto& number : channel_list_of(list)) {
-        const auto channel = static_cast<uint32_t>(number.value_or(0));
+    for (const int32_t number : channel_list_of(list)) {
+        const auto channel = static_cast<uint32_t>(number);
         if (channel < kMaxChannels) mask[channel / 32] |= 1U << channel % 32;
     }
 }
@@ -95,8 +95,11 @@ public:
 
     qx_error_code by_day(json::view request) {
         auto asked = day_query_of(request);
-        if (!asked) return refuse(qx_invalid_argument);
+        // One that no word holds would search, and cache, the channel of its low bits.
+        const auto channel = request["channel"].within<uint32_t>();
+        if (!asked || !channel) return refuse(qx_invalid_argument);
         day_query_record& query = *asked;
+        query.channel = *channel;
         record_types_ = record_types_text(request);
         const std::string& types = record_types_;
         channel_ = query.channel;

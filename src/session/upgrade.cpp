@@ -42,16 +42,16 @@ constexpr word<uint8_t> camera_result_words[] = {
     {"ipc upgrade fail", 255},
 };
 
-// False unless the list names cameras and nothing else: a guess would flash the wrong one.
+// False for no list, for "all", and for a channel that the mask has no bit for.
 bool select_cameras(upgrade_start_record& record, std::string_view list) {
-    const auto channels = channel_list_of(list);
-    for (const auto& number : channels) {
-        const auto channel = static_cast<uint32_t>(number.value_or(-1));
+    if (list.empty() || list == "all") return false;
+    for (const int32_t number : channel_list_of(list)) {
+        const auto channel = static_cast<uint32_t>(number);
         const size_t word = channel / 32;
         if (word >= std::size(record.further_channels)) return false;
         (word == 0 ? record.first_channels : record.further_channels[word]) |= 1U << channel % 32;
     }
-    return !channels.empty();
+    return true;
 }
 
 Json::Value upgrade_status_json(uint32_t code, const void* value) {

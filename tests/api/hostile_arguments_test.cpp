@@ -707,6 +707,141 @@ TEST_F(HostileArguments, EveryRemoteTestWithJsonOfTheWrongKind) {
     }
 }
 
+// Keys that have a range, or whose value selects. Each is given a number in its range, and that
+// number plus and minus 2^32, which share its low 32 bits; what each gives is written out here.
+// The larger numbers must be out of the range or refused, never taken for the number in it.
+using ranged_call = int64_t (*)(device_handle, const char* json);
+
+constexpr int64_t kStartedSession = 1;
+
+template <session_handle (*start)(device_handle, const char*, json_callback, void*)>
+int64_t started(device_handle device, const char* json) {
+    const session_handle session = start(device, json, nullptr, nullptr);
+    qx_stop_playback(session);
+    return session ? kStartedSession : 0;
+}
+
+int64_t query(device_handle device, const char* json) {
+    char buffer[8192];
+    return qx_query_param(device, json, buffer, sizeof buffer);
+}
+
+int64_t set(device_handle device, const char* json) {
+    return qx_set_param(device, json, "{}");
+}
+
+int64_t test_channels(device_handle device, const char* json) {
+    return qx_remote_test(device, 723, json, nullptr, nullptr);
+}
+
+int64_t test_ai(device_handle device, const char* json) {
+    qx_remote_test(device, 436, json, nullptr, nullptr);
+    return -1;  // what counts is the size of the data sent
+}
+
+int64_t check_p2p(device_handle, const char* json) {
+    return qx_check_p2p_status(
+        json, [](const char*, void*) {}, nullptr);
+}
+
+constexpr int64_t kKnownIndex = -1;  // stands for the index of the recording on channel 3
+
+struct ranged_key {
+    const char* name;
+    ranged_call call;
+    const char* json;  // "$" stands for the number, "*" for the known index
+    int64_t in_range;
+    int64_t taken;    // what that number gives
+    int64_t refused;  // what the larger ones give
+};
+
+const ranged_key kRangedKeys[] = {
+    {"PTZ channel", [](device_handle d, const char* j) -> int64_t { return qx_ptz_control(d, j); },
+     R"({"ptz type": "normal", "operation": "up", "channel": $})", 3, 0, -12},
+    {"PTZ preset count",
+     [](device_handle d, const char* j) -> int64_t { return qx_ptz_control(d, j); },
+     R"({"ptz type": "set cruise", "preset count": $})", 2, 0, -12},
+    {"lens channel",
+     [](device_handle d, const char* j) -> int64_t { return qx_new_ptz_control(d, j); },
+     R"({"ptz type": "normal", "operation": "refresh", "channel": $})", 3, 0, -12},
+    {"authority channel",
+     [](device_handle d, const char* j) -> int64_t { return qx_has_authority(d, j); },
+     R"({"term": "remote playback", "channel": $})", 3, 1, 0},
+    {"ability channel",
+     [](device_handle d, const char* j) -> int64_t { return qx_has_ability(d, j); },
+     R"({"term": "main stream", "channel": $})", 3, 1, 0},
+    {"query message", query, R"({"message": $, "type": 1000})", 511, 0, -11},
+    {"query type", query, R"({"message": 516, "type": $})", 1000, 0, -1},
+    {"query type as a channel", query, R"({"message": 516, "type": $})", 1, 0, -1},
+    {"set message", set, R"({"message": $, "type": 2000})", 511, 0, -11},
+    {"set type", set, R"({"message": 511, "type": $})", 2000, 0, -1},
+    {"test 723 channel", test_channels, R"({"channel": $})", 3, 0, -1},
+    // The size of the request's data: the record of a set, or none.
+    {"test 436 subType", test_ai, R"({"subType": $, "type": 0})", 1, 261152, 0},
+    {"P2P time out", check_p2p, R"({"p2p id": "id", "p2p type": "tutk", "time out": $})", 1, 0,
+     -14},
+    {"download channel", started<qx_start_download_by_file>, R"({"channel": $, "index": *})", 3,
+     kStartedSession, 0},
+    {"download index", started<qx_start_download_by_file>, R"({"channel": 3, "index": $})",
+     kKnownIndex, kStartedSession, 0},
+    {"timed download channel", started<qx_start_download_by_time>, R"({"channel": $, "index": *,
+        "begin time": "2024-05-01 08:00:00", "end time": "2024-05-01 09:00:00"})",
+     3, kStartedSession, 0},
+    {"timed download index", started<qx_start_download_by_time>, R"({"channel": 3, "index": $,
+        "begin time": "2024-05-01 08:00:00", "end time": "2024-05-01 09:00:00"})",
+     kKnownIndex, kStartedSession, 0},
+    {"thumbnail channel", started<qx_start_playback_thumbnails_index>,
+     R"({"channel": $, "index": [*]})", 3, kStartedSession, 0},
+    {"thumbnail index", started<qx_start_playback_thumbnails_index>,
+     R"({"channel": 3, "index": [$]})", kKnownIndex, kStartedSession, 0},
+    // Last, since it empties the cache of the channel that it searches.
+    {"day search channel", started<qx_search_record_by_day>,
+     R"({"channel": $, "begin time": "2024-05-01 00:00:00", "end time": "2024-05-01 23:59:59"})", 3,
+     kStartedSession, 0},
+};
+
+class RangedKeys : public device_test {
+protected:
+    void SetUp() override {
+        device_test::SetUp();
+        device = &logged_in(device_info(1, 4).u32(124, 15).u32(128, 15).u32(132, 15));
+        inbox reports;
+        const session_handle search = qx_search_record_by_day(
+            device->handle, day_request(kDetailed).c_str(), inbox::receive, &reports);
+        send_records(last("QXNetAsyncQueryRecordFileByDayV1"), {recording(76, 8)});
+        qx_stop_search_record(search);
+        known_index = parsed(reports.take().at(0))["index"].asInt64();
+        take_calls();
+        take_log();
+    }
+
+    int64_t run(const ranged_key& key, int64_t number) {
+        std::string json = key.json;
+        json.replace(json.find('$'), 1, std::to_string(number));
+        if (const size_t index = json.find('*'); index != std::string::npos) {
+            json.replace(index, 1, std::to_string(known_index));
+        }
+        int64_t result = key.call(device->handle, json.c_str());
+        if (key.call == test_ai) result = last("QXNetRemoteTest").field<uint32_t>(16);
+        take_calls();
+        take_log();
+        return result;
+    }
+
+    test_device* device = nullptr;
+    int64_t known_index = 0;
+};
+
+TEST_F(RangedKeys, ALargerNumberIsNeverTakenForItsLowBits) {
+    for (const ranged_key& key : kRangedKeys) {
+        const int64_t number = key.in_range == kKnownIndex ? known_index : key.in_range;
+        EXPECT_EQ(run(key, number), key.taken) << key.name << " " << number;
+        for (const int64_t larger : {number + (int64_t{1} << 32), number - (int64_t{1} << 32)}) {
+            EXPECT_EQ(run(key, larger), key.refused) << key.name << " " << larger;
+        }
+    }
+}
+
 // An application's callback that throws shows that the sweeps would notice an exception.
 TEST_F(HostileArguments, ExceptionsInsideTheLibraryAreCounted) {
     test_device& device = logged_in();

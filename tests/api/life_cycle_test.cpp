@@ -70,6 +70,7 @@ TEST_F(LifeCycle, AppliesTheWholeConfiguration) {
 TEST_F(LifeCycle, IncompleteSettingsTakeNoEffect) {
     for (const std::string& config :
          texts{R"({"jn main server addr": "main", "jn main server port": 0})",
+               R"({"jn main server addr": "main", "jn main server port": 4294967376})",
                R"({"jn sub server addr": "sub", "jn sub server port": 1})",
                R"({"jn main server port": 1, "jn main server addr": ")" + std::string(128, 'a') +
                    "\"}",
@@ -126,13 +127,12 @@ TEST_F(LifeCycle, SetsUpTheLogsOfBothLibraries) {
 TEST_F(LifeCycle, MovesALogAsideOnlyAboveItsMaxSize) {
     const struct {
         uint64_t size;
-        int max_size;
+        int64_t max_size;
         bool moved;
-    } cases[] = {{1000, 1000, false},
-                 {1001, 1000, true},
-                 {1001, 0, false},
-                 {0, -1, true},
-                 {1ULL << 31, 1000, true}};
+    } cases[] = {{1000, 1000, false},       {1001, 1000, true},
+                 {1001, 0, false},          {0, -1, true},
+                 {1ULL << 31, 1000, true},  {1001, 4294967295, false},
+                 {1001, 4294968296, false}, {1001, -4294966296, true}};
     for (const auto& c : cases) {
         const temporary_directory logs;
         for (const char* name : {"QXNetLog.txt", "QXPlayLog.txt"}) {
@@ -143,7 +143,7 @@ TEST_F(LifeCycle, MovesALogAsideOnlyAboveItsMaxSize) {
 
         Json::Value config;
         config["directory"] = logs.path();
-        config["max size"] = c.max_size;
+        config["max size"] = Json::Int64{c.max_size};
         ASSERT_EQ(qx_init_log(compact(config).c_str()), 0);
         EXPECT_NE(fs::exists(logs / "QXNetLog.txt"), c.moved) << c.size;
         EXPECT_EQ(fs::exists(logs / "QXPlayLog_1.txt"), c.moved) << c.size;

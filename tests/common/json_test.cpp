@@ -42,8 +42,33 @@ TEST(Json, WholeNumbersAreHeldAtTheEndsOf64Bits) {
                                                      {"[7]", 0}};
     for (const auto& [text, expected] : cases) {
         const auto document = json::parse(text);
-        EXPECT_EQ(document.root().whole(), expected) << text;
+        EXPECT_EQ(document.root().within<int64_t>(), expected) << text;
     }
+}
+
+TEST(Json, ANumberWithARangeIsReadWhole) {
+    const std::tuple<const char*, std::optional<uint8_t>, std::optional<uint32_t>> cases[] = {
+        {"255", 255, 255},
+        {"255.9", 255, 255},
+        {"256", std::nullopt, 256},
+        {"-1", std::nullopt, std::nullopt},
+        {"-0.5", 0, 0},
+        {"4294967295", std::nullopt, 4294967295},
+        {"4294967296", std::nullopt, std::nullopt},
+        {"4294967299", std::nullopt, std::nullopt},
+        {"18446744073709551619", std::nullopt, std::nullopt},
+        {"1e300", std::nullopt, std::nullopt},
+        {"null", 0, 0},
+        {"\"3\"", 0, 0},
+    };
+    for (const auto& [text, as_byte, as_word] : cases) {
+        const auto document = json::parse(text);
+        EXPECT_EQ(document.root().within<uint8_t>(), as_byte) << text;
+        EXPECT_EQ(document.root().within<uint32_t>(), as_word) << text;
+    }
+    const auto count = json::parse(R"({"below": 32, "above": 33})");
+    EXPECT_EQ(count["below"].within<int32_t>(0, 32), 32);
+    EXPECT_EQ(count["above"].within<int32_t>(0, 32), std::nullopt);
 }
 
 TEST(Json, AWrongTypeReadsAsAbsent) {

@@ -112,14 +112,19 @@ TEST_F(Commands, BadPtzRequestsAreNotSent) {
     EXPECT_THAT(take_calls(), IsEmpty());
 }
 
-TEST_F(Commands, ARefusedPtzRequestIsLoggedAsFailed) {
-    for (const auto& [result, code] : {std::pair{2, -18}, {0, -1}, {3, -1}, {-1, -1}}) {
+TEST_F(Commands, OnlyAnAnswerOfZeroIsLoggedAsFailed) {
+    const std::tuple<int32_t, int32_t, const char*> answers[] = {
+        {2, -18, "success"}, {3, -1, "success"}, {-1, -1, "success"}, {0, -1, "fail"}};
+    for (const auto& [result, code, word] : answers) {
+        SCOPED_TRACE(result);
         answer("QXNetPTZControl", result);
         EXPECT_EQ(qx_ptz_control(cam->handle, kZoomIn.c_str()), code);
         EXPECT_EQ(qx_new_ptz_control(cam->handle, kZoomIn.c_str()), code);
-        EXPECT_THAT(take_log(),
-                    ElementsAre("[cam] call <ptz_control start normal> result:fail\n",
-                                "[cam] call <new_ptz_control start normal> result:fail\n"));
+        EXPECT_THAT(
+            take_log(),
+            ElementsAre(
+                "[cam] call <ptz_control start normal> result:" + std::string(word) + "\n",
+                "[cam] call <new_ptz_control start normal> result:" + std::string(word) + "\n"));
     }
 }
 

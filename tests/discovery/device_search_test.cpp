@@ -242,6 +242,17 @@ TEST_F(ModifyDevice, AMistypedStaticAddressIsNotSent) {
     EXPECT_TRUE(empty_record().u8(224, 1).matches(sent()));
 }
 
+TEST_F(ModifyDevice, AnAddressEndsAtAZeroByteAsTheOtherTextsDo) {
+    answer("QXNetSetNewDevInfoEx", 1);
+    EXPECT_EQ(qx_modify_device(R"({"network mode": "static", "original ip": "1.2.3.4\u0000x",
+        "change ip": "5.6.7.8\u0000", "netmask": "255.0.0.0\u00009", "gateway": "\u00001.1.1.1",
+        "dns1": "9.0.0.1\u0000.2", "dns2": "9.0.0.2\u0000 ", "user": "u\u0000v"})"),
+              0);
+    wire expected = empty_record().text(16, "u").u8(224, 2);
+    expected.raw(144, {1, 2, 3, 4, 5, 6, 7, 8, 255, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 1, 9, 0, 0, 2});
+    EXPECT_TRUE(expected.matches(sent()));
+}
+
 #ifdef __linux__
 // Runs the step on a stack that the test owns, and gives what the step has left there.
 std::string stack_after(void (*step)()) {

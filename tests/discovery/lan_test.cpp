@@ -472,7 +472,7 @@ TEST_F(Lan, UpdateSendsOnlyWhatIsGivenAndNoSecondRoundAfterAStop) {
                     "ipv6": "t25", "net card": "t32", "cloud switch": true, "media port": 554})"),
                  update_entry(two, R"({"dhcp": "DHCP", "net card": "t32"})"),
                  update_entry(three, R"({"dhcp": "", "cloud switch": true, "media port": 0,
-                                         "rtsp port": 554, "mac": "A"})")},
+                                         "web port": 4294967376, "rtsp port": 554, "mac": "A"})")},
                 kUntilStopped));
     const auto texts_of = [](std::initializer_list<int> fields) {
         std::string joined;

@@ -127,6 +127,10 @@ TEST_F(Thumbnails, DeletesRecordingsOfItsDayList) {
     EXPECT_EQ(qx_delete_playback_thumbnails(session, "{"), -3);
     EXPECT_EQ(qx_delete_playback_thumbnails(session, R"({"index": []})"), -14);
     EXPECT_EQ(qx_delete_playback_thumbnails(session, R"({"index": [1]})"), -7);
+    for (const int64_t larger : {first + (int64_t{1} << 32), int64_t{first} - (int64_t{1} << 32)}) {
+        const std::string beyond = R"({"index": [)" + std::to_string(larger) + "]}";
+        EXPECT_EQ(qx_delete_playback_thumbnails(session, beyond.c_str()), -7) << larger;
+    }
     EXPECT_THAT(take_log(),
                 ElementsAre("[cam] call <delete_playback_thumbnails> error:qx_parse_json_error\n"));
 

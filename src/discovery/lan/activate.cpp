@@ -27,8 +27,7 @@ struct activate_request_record : addressee {
     bool is_sync_pwd;
 
     static std::optional<activate_request_record> read(json::view entry) {
-        // Whole, so that no larger number passes for 1 by its low bits.
-        const bool is_web = entry["client type"].u64() != uint64_t{multicast::NVR_OR_SWITCH};
+        const bool is_web = entry["client type"].within<int32_t>() != multicast::NVR_OR_SWITCH;
         return activate_request_record{
             addressee(entry),
             secret(entry["password"].text()),

@@ -8,12 +8,9 @@ multi_job::~multi_job() {
 }
 
 std::chrono::milliseconds multi_job::timeout_of(json::view request) {
-    constexpr int64_t kLongest = 10000;
-    constexpr int64_t kDefault = 3000;
-    // Whole, so that a number past 32 bits, or a real one past 64, is out of range too, not its
-    // low bits.
-    const int64_t timeout = request["timeout"].whole();
-    return std::chrono::milliseconds(timeout >= 1 && timeout <= kLongest ? timeout : kDefault);
+    constexpr int32_t kLongest = 10000;
+    constexpr int32_t kDefault = 3000;
+    return std::chrono::milliseconds(request["timeout"].within(1, kLongest).value_or(kDefault));
 }
 
 void multi_job::deliver(const report& texts, json_callback callback, void* user) noexcept {

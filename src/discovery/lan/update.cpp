@@ -21,8 +21,9 @@ update_info read_wanted_values(json::view wanted) {
         *field = wanted[key].text();
         if (!field->empty()) update.add_changed_fields(number);
     };
+    // A port that no field holds asks for no change, as 0 does.
     const auto port = [&](const char* key, int number) {
-        const uint32_t value = wanted[key].u32();
+        const uint32_t value = wanted[key].within<uint32_t>().value_or(0);
         if (value != 0) update.add_changed_fields(number);
         return value;
     };

@@ -187,8 +187,8 @@ enum change_type : size_t { kBind, kModify, kDelete, kReaddress, kChangeTypes };
 std::optional<size_t> index_in(json::view entry, const char* key, size_t count) {
     const json::view value = entry[key];
     if (!entry.is_object() || (value.present() && !value.reads_as_number())) return std::nullopt;
-    if (value.real() < 0 || value.real() >= static_cast<double>(count)) return std::nullopt;
-    return value.u32();
+    const auto index = value.within<int64_t>(0, static_cast<int64_t>(count) - 1);
+    return index ? std::optional(static_cast<size_t>(*index)) : std::nullopt;
 }
 
 void apply(std::span<const field> fields, json::view entry, mutable_bytes record) {

@@ -97,7 +97,7 @@ void apply_groups(json::view object, mutable_bytes record) {
         for (const field& each : group) each.assign(object[each.key()], record);
     };
     const uint64_t mode = network_layout["NetworkMode"].get(record);
-    const int32_t page = object["curPage"].i32();
+    const auto page = object["curPage"].within<int32_t>();
     if (mode == kPppoeMode || page == kPppoePage) {
         apply(pppoe_texts);
     } else if (mode == kMobileMode || page == kMobilePage) {
@@ -155,7 +155,7 @@ public:
             if (outcome != query_outcome::done) return refusal_result(outcome);
         }
         const bool with_ipv6 = network_layout["UseIPV6"].get(network_.cache.records().main) != 0 &&
-                               object["IsSetWifi"].i32() == 0;
+                               object["IsSetWifi"].within<int32_t>() == 0;
 
         ParamSetResult worst = rtsp_.set(call, object.root());
         const auto go_on = [&](net_record& record, auto... more) {

@@ -27,7 +27,8 @@ protected:
     // The application changes the shared keys only in the channel that it shows, "curCh".
     bool JsonToRecords(const param_call& call, json::view elements,
                        param_records& records) const override {
-        JsonToMain(elements[elements[size_t{0}]["curCh"].u64()], records.main);
+        const auto shown = elements[size_t{0}]["curCh"].within<uint32_t>();
+        JsonToMain(shown ? elements[*shown] : json::view(), records.main);
         return list_page::JsonToRecords(call, elements, records);
     }
 

@@ -62,7 +62,7 @@ void mask_passwords(Json::Value& element, byte_view record) {
 }
 
 bool changes_password(json::view element) {
-    return element[kPasswordChanged].u32() != 0;
+    return element[kPasswordChanged].within<uint32_t>() != 0;
 }
 
 // Whether a password that the elements change would be another user's too.
@@ -106,7 +106,7 @@ public:
     std::string QueryWithData(const param_call& call, const std::string& data) override {
         const auto options = json::parse_page_data(data.c_str());
         if (!options) return kAnswerFailed;
-        masked_ = options["nClient"].u32() == kMaskedClient;
+        masked_ = options["nClient"].within<uint32_t>() == kMaskedClient;
         return QueryAll(call, false);
     }
 

@@ -49,7 +49,7 @@ constexpr colour_item colour_items[] = {
     {11, colour_layout["contrast2"]}, {12, colour_layout["saturation2"]},
     {13, colour_layout["Chroma2"]},   {14, colour_layout["Sharpness2"]},
 };
-enum : int32_t { kVolumeItem = 5, kDefaultsItem = 6 };
+enum : int32_t { kNoItem = 0, kVolumeItem = 5, kDefaultsItem = 6 };
 constexpr field kRestoreDefaults = u8(12, "restore defaults");
 
 void apply_item(int32_t number, json::view object, mutable_bytes record) {
@@ -81,7 +81,8 @@ public:
     ParamSetResult SetChannel(const param_call& call, uint32_t channel, const char* data) override {
         const auto object = object_data(data);
         if (!object) return ParamSetResult::failed;
-        const int32_t item = object["key"].i32();
+        // A number that no int holds is no item, as 99 is.
+        const int32_t item = object["key"].within<int32_t>().value_or(kNoItem);
         if (item == kVolumeItem) set_play_volume(object["sound"]);
         return record_.update(call, channel, [&](mutable_bytes record) {
             apply_item(item, object.root(), record);

@@ -71,15 +71,16 @@ TEST_F(NetBase, TheModeOrPageChoosesTheLogInTexts) {
     const std::string mobile =
         wireless + "108 t36 APN; 144 t36 DialCode; 280 t36 User3G; 316 t36 Pwd3G";
     const struct {
-        int mode, page;
+        int mode;
+        int64_t page;
         std::string rows;
-    } cases[] = {{1, 2, pppoe},  {3, 1, pppoe},    {3, 3, mobile},
-                 {4, 2, mobile}, {4, 0, wireless}, {0, 3, wireless}};
+    } cases[] = {{1, 2, pppoe},    {3, 1, pppoe},    {3, 3, mobile},      {4, 2, mobile},
+                 {4, 0, wireless}, {0, 3, wireless}, {0, 4294967297, ""}, {0, -4294967293, ""}};
     for (const auto& c : cases) {
         query(511);
         const wire other = kNetwork.sample(9).u8(24, c.mode);
         Json::Value data = kNetwork.answer(other);
-        data["curPage"] = c.page;
+        data["curPage"] = Json::Int64{c.page};
         ASSERT_EQ(set(511, data), 0);
         EXPECT_TRUE(record_table(460, kRows + c.rows)
                         .overlay(network, other)
@@ -101,9 +102,11 @@ TEST_F(NetBase, AbsentKeysWriteZeroButForTheOptionalOnes) {
 
 TEST_F(NetBase, SendsIpv6OnlyWhereItIsInUse) {
     Json::Value wifi = whole;
-    wifi["IsSetWifi"] = 1;
-    EXPECT_EQ(set(511, wifi), 0);
-    EXPECT_THAT(take_sent_codes(), ElementsAre(548, 511));
+    for (const Json::Int64 kept : {1LL, 4294967296LL, -4294967296LL}) {
+        wifi["IsSetWifi"] = kept;
+        EXPECT_EQ(set(511, wifi), 0);
+        EXPECT_THAT(take_sent_codes(), ElementsAre(548, 511)) << kept;
+    }
 
     settings[511].main->u8(265, 0);
     query(511);

@@ -53,7 +53,10 @@ TEST_F(Storage, SharedKeysStandInEveryElementAndAreSetFromTheCurrentOne) {
         const std::pair<Json::Value, wire> cases[] = {{{}, page.main.sample(30)},
                                                       {2, page.main.sample(32)},
                                                       {3, *kept.main},
-                                                      {-1, *kept.main}};
+                                                      {-1, *kept.main},
+                                                      {Json::Int64{4294967298}, *kept.main},
+                                                      {Json::Int64{-4294967294}, *kept.main},
+                                                      {18446744073709551618.0, *kept.main}};
         for (const auto& [current, source] : cases) {
             query(page.code);
             data[0]["curCh"] = current;

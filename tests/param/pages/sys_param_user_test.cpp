@@ -68,8 +68,9 @@ TEST_F(SysParamUser, StarsAreNeverStoredAsPasswords) {
     EXPECT_TRUE(same_records(users, take_one(505).records));
 
     EXPECT_EQ(query(505, kWithData, "{}"), compact(elements(kUser, users)));
+    EXPECT_EQ(query(505, kWithData, R"({"nClient": 4294967461})"), compact(elements(kUser, users)));
     masked[0]["bChangedPsw"] = "no";
-    masked[2]["bChangedPsw"] = 1;
+    masked[2]["bChangedPsw"] = Json::Int64{4294967296};
     masked[2]["c32Password"] = "new";
     ASSERT_EQ(set(505, masked), 0);
     EXPECT_TRUE(

@@ -49,13 +49,15 @@ TEST_F(VideoSet, ASetOfOneChannelChangesTheItemOfItsKey) {
         "saturation2": 12, "Chroma2": 13, "Sharpness2": 14, "Brightness2": 99})");
     const wire record = settings[508].records[2].fill(8, 14, 0xFF);
     const struct {
-        int key, offset, value;
-    } cases[] = {{1, 9, 1},    {2, 10, 2},    {3, 11, 3},   {4, 8, 4},    {6, 12, 1},
-                 {7, 13, 7},   {8, 15, 0xFE}, {9, 16, 9},   {10, 18, 10}, {11, 19, 11},
-                 {12, 20, 12}, {13, 17, 13},  {14, 21, 14}, {99, 12, 0}};
+        int64_t key;
+        int offset, value;
+    } cases[] = {{1, 9, 1},    {2, 10, 2},   {3, 11, 3},          {4, 8, 4},
+                 {6, 12, 1},   {7, 13, 7},   {8, 15, 0xFE},       {9, 16, 9},
+                 {10, 18, 10}, {11, 19, 11}, {12, 20, 12},        {13, 17, 13},
+                 {14, 21, 14}, {99, 12, 0},  {4294967297, 12, 0}, {-4294967290, 12, 0}};
     for (const auto& c : cases) {
         query(508, 2);
-        data["key"] = c.key;
+        data["key"] = Json::Int64{c.key};
         ASSERT_EQ(set(508, data, 2), 0);
         EXPECT_TRUE(
             same_records({wire(record).u8(12, 0).u8(c.offset, c.value)}, take_one(508).records))
