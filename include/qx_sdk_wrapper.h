@@ -771,8 +771,8 @@ QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
  *            "Gender", "GlassType", "MouthMask", "Race", "bFAttr"}}, ...]}
  *   type 2   {"SnapedObjInfo": [{"SnapId", "Chn", "StartTime", "EndTime", "Type", "ObjectImage",
  *            "Background"}, ...]}
- * A damaged report is dropped, and so is one whose shared background, repeated for each item, would
- * come to over 128 times the report.
+ * A damaged report is dropped, and so is one whose JSON, shared background repeated for each item
+ * included, would come to over 16 times the report.
  */
 typedef void (*face_report_callback)(const void* data, int32_t length, const char* report_json,
                                      void* user);

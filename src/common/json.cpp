@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "common/immortal.h"
 #include "common/synchronized.h"
@@ -161,6 +162,28 @@ std::string compact_array(size_t count, const std::function<Json::Value(size_t)>
 
 std::string one_line(const Json::Value& value) {
     return write(shared_builders()->one_line, value);
+}
+
+styled_list::styled_list(const char* key) : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}
+
+void styled_list::append(const Json::Value& element) {
+    // Inside the list each line is two levels deeper. A line feed in the text is always a line's
+    // end, since jsoncpp escapes those in strings.
+    constexpr std::string_view kDeeper = "\n\t\t";
+    text_ += std::exchange(empty_, false) ? "\n\t[" : ",";
+    text_ += kDeeper;
+    const std::string text = styled(element);
+    for (size_t line = 0; line < text.size();) {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        text_.append(text, line, end - line);
+        if (end < text.size()) text_ += kDeeper;
+        line = end + 1;
+    }
+}
+
+std::string styled_list::finish() && {
+    text_ += end();
+    return std::move(text_);
 }
 
 }  // namespace qx::json

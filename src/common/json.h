@@ -102,6 +102,25 @@ std::string compact_array(size_t count, const std::function<Json::Value(size_t)>
 // One line: texts handed on to QXNet.
 std::string one_line(const Json::Value& value);
 
+// {key: [elements]} as `styled` writes it, made one element at a time, so that a long list is
+// never a document in memory: only its text is.
+class styled_list {
+public:
+    explicit styled_list(const char* key);
+
+    void append(const Json::Value& element);
+    bool empty() const { return empty_; }
+    // That of the finished text.
+    size_t size() const { return text_.size() + end().size(); }
+    std::string finish() &&;
+
+private:
+    std::string_view end() const { return empty_ ? "[]\n}" : "\n\t]\n}"; }
+
+    std::string text_;
+    bool empty_ = true;
+};
+
 // A key or text that outlives the document, so that jsoncpp need not copy it.
 using literal = Json::StaticString;
 

@@ -65,5 +65,27 @@ TEST(Json, WritesThreeForms) {
     EXPECT_EQ(json::one_line(value), "{\"A\":\"x\",\"b\":[1,2]}");
 }
 
+TEST(Json, AListWrittenOneElementAtATimeIsTheWholeDocumentsText) {
+    const auto document = json::parse(R"([
+        {"b": [1, {"c": [], "d": {}}], "a": "line\nfeed", "e": {"f": [[2]]}},
+        3,
+        [],
+        "text"
+    ])");
+    const Json::Value& elements = document.root().value();
+    for (Json::ArrayIndex count = 0; count <= elements.size(); ++count) {
+        json::styled_list list("list \"of\"");
+        Json::Value whole = Json::arrayValue;
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            list.append(elements[i]);
+            whole.append(elements[i]);
+        }
+        const std::string expected = json::styled(json::object_of("list \"of\"", whole));
+        EXPECT_EQ(list.empty(), count == 0);
+        EXPECT_EQ(list.size(), expected.size()) << count;
+        EXPECT_EQ(std::move(list).finish(), expected) << count;
+    }
+}
+
 }  // namespace
 }  // namespace qx
