@@ -1011,6 +1011,9 @@ QX_API int32_t qx_modify_device(const char* json);
  *                       "K64-1", "K64-2", "M35", "M72"; any other is sent as an empty id
  *   "must understand"   a bool that is passed on to the devices
  *
+ * A round keeps at most 8192 answers, enough for 1,000 devices that each hear the request from
+ * eight local addresses, and drops the rest, so that a flood stretches neither a job nor its stop.
+ *
  * One result for each pair of "mac" and "wired ip", by ascending "wired ip":
  *   texts     "dev id", "dev enc", "dev type", "dev name", "dev data", "software", "manufacture",
  *             "product code", "serial number", "p2pid", "cloud id", "mac", "phy", "net card",
@@ -1057,9 +1060,9 @@ QX_API multi_job_handle qx_start_multi_update(const char* json, json_callback ca
 
 /*
  * Frees a job; every job needs its stop, a finished one too. Returns after the closing NULL. A job
- * that is waiting reports at once what has arrived, and an update that has sent its first round
- * sends no second; one that has yet to send its first request runs to its end. Gives qx_failed,
- * and does nothing, for NULL and from the job's own callback.
+ * that is waiting reports at once what has arrived (what a round keeps), and an update that has
+ * sent its first round sends no second; one that has yet to send its first request runs to its
+ * end. Gives qx_failed, and does nothing, for NULL and from the job's own callback.
  */
 QX_API int32_t qx_stop_multi_search(multi_job_handle job);
 QX_API int32_t qx_stop_multi_activate(multi_job_handle job);
