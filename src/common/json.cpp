@@ -62,6 +62,13 @@ std::string write(const Json::StreamWriterBuilder& builder, const Json::Value& v
     return std::move(out).str();
 }
 
+// As `compact` writes it inside a list: without the line feed.
+std::string compact_element(const Json::Value& value) {
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    return writer.write(value);
+}
+
 uint64_t low_bits(double number) {
     if (!std::isfinite(number)) return 0;
     const auto magnitude = static_cast<uint64_t>(std::fmod(std::abs(number), 0x1p64));
@@ -149,12 +156,10 @@ std::string compact(const Json::Value& value) {
 }
 
 std::string compact_array(size_t count, const std::function<Json::Value(size_t)>& element) {
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
     std::string text = "[";
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) text += ',';
-        text += writer.write(element(i));
+        text += compact_element(element(i));
     }
     text += "]\n";
     return text;
@@ -162,6 +167,19 @@ std::string compact_array(size_t count, const std::function<Json::Value(size_t)>
 
 std::string one_line(const Json::Value& value) {
     return write(shared_builders()->one_line, value);
+}
+
+compact_list::compact_list(const char* key)
+    : text_("{" + Json::valueToQuotedString(key) + ":[") {}
+
+void compact_list::append(const Json::Value& element) {
+    if (!std::exchange(empty_, false)) text_ += ',';
+    text_ += compact_element(element);
+}
+
+std::string compact_list::finish() && {
+    text_ += kEnd;
+    return std::move(text_);
 }
 
 styled_list::styled_list(const char* key) : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}

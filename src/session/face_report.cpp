@@ -53,11 +53,6 @@ constexpr uint16_t kVersionWithAttributes = 5;
 constexpr uint8_t kFace = 0;
 constexpr uint8_t kOtherObject = 7;  // and above; the pictures of these mean nothing
 
-// The JSON of all items may come to this many times the report, which a real one stays far under.
-// Without a bound, a few megabytes of tiny items, or a shared background repeated in each of them,
-// would take gigabytes.
-constexpr uint64_t kMaxTextGrowth = 16;
-
 // An item, with its pictures left in the report.
 struct AICamSnapedInfo {
     face_snap_item header;
@@ -231,8 +226,9 @@ std::vector<face_document> convert_face_report(byte_view report) {
     const auto parsed = parse(report);
     if (!parsed) return {};
 
-    // The texts grow one item at a time, and the bound holds at each.
-    const uint64_t longest = kMaxTextGrowth * report.size();
+    // The texts grow one item at a time, and the bound holds at each. Without it, a few megabytes
+    // of tiny items, or a shared background repeated in each of them, would take gigabytes.
+    const uint64_t longest = json::kMaxTextGrowth * report.size();
     item_writer writer(*parsed);
     json::styled_list faces("FaceInfo");
     json::styled_list objects("SnapedObjInfo");

@@ -74,16 +74,22 @@ TEST(Json, AListWrittenOneElementAtATimeIsTheWholeDocumentsText) {
     ])");
     const Json::Value& elements = document.root().value();
     for (Json::ArrayIndex count = 0; count <= elements.size(); ++count) {
-        json::styled_list list("list \"of\"");
+        json::styled_list styled("list \"of\"");
+        json::compact_list compact("list \"of\"");
         Json::Value whole = Json::arrayValue;
         for (Json::ArrayIndex i = 0; i < count; ++i) {
-            list.append(elements[i]);
+            styled.append(elements[i]);
+            compact.append(elements[i]);
             whole.append(elements[i]);
         }
-        const std::string expected = json::styled(json::object_of("list \"of\"", whole));
-        EXPECT_EQ(list.empty(), count == 0);
-        EXPECT_EQ(list.size(), expected.size()) << count;
-        EXPECT_EQ(std::move(list).finish(), expected) << count;
+        const Json::Value document = json::object_of("list \"of\"", whole);
+        const auto expect_text = [&](auto& list, const std::string& expected) {
+            EXPECT_EQ(list.empty(), count == 0);
+            EXPECT_EQ(list.size(), expected.size()) << count;
+            EXPECT_EQ(std::move(list).finish(), expected) << count;
+        };
+        expect_text(styled, json::styled(document));
+        expect_text(compact, json::compact(document));
     }
 }
 
