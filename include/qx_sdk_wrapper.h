@@ -295,8 +295,9 @@ QX_API int32_t qx_set_even_check_data(device_handle handle, const char* data);
 
 /*
  * The device's reply to a set of the JSON parameter page (message 429), with code 35. It comes on a
- * thread of QXNet, or inside qx_set_param if it is there before that returns, and never after the
- * device's logout has returned. It may call any function, the next set of that page included.
+ * thread of QXNet, or inside qx_set_param if it is there before that returns (the first 16 of those
+ * only), and never after the device's logout has returned. It may call any function, the next set
+ * of that page included.
  */
 typedef void (*cms_callback)(uint32_t code, const char* json, void* user);
 
