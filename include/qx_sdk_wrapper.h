@@ -745,7 +745,8 @@ QX_API int32_t qx_stop_download(session_handle session);
  * on_json gets {"callback type", "detail info": [{"index", "time", "size", "type"}, ...]}: by day
  * first a "day search" of all recordings, with indexes of the session's own; then one
  * "thumbnail search" with its "file name" for each picture; then NULL. A day without recordings
- * sends nothing at all, not even NULL.
+ * sends nothing at all, not even NULL, and so does a list that would take the session past 131,072
+ * recordings, which is dropped.
  */
 QX_API session_handle qx_start_playback_thumbnails(device_handle handle, const char* json,
                                                    json_callback on_json, void* user);
