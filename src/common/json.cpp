@@ -169,8 +169,7 @@ std::string one_line(const Json::Value& value) {
     return write(shared_builders()->one_line, value);
 }
 
-compact_list::compact_list(const char* key)
-    : text_("{" + Json::valueToQuotedString(key) + ":[") {}
+compact_list::compact_list(const char* key) : text_("{" + Json::valueToQuotedString(key) + ":[") {}
 
 void compact_list::append(const Json::Value& element) {
     if (!std::exchange(empty_, false)) text_ += ',';
@@ -182,7 +181,8 @@ std::string compact_list::finish() && {
     return std::move(text_);
 }
 
-styled_list::styled_list(const char* key) : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}
+styled_list::styled_list(const char* key)
+    : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}
 
 void styled_list::append(const Json::Value& element) {
     // Inside the list each line is two levels deeper. A line feed in the text is always a line's

@@ -112,7 +112,8 @@ std::optional<parsed_report> parse(byte_view bytes) {
     if (bytes.size() < kReportHeaderSize || header.version < kFirstVersion) return std::nullopt;
     if (!cursor.take(header.size)) return std::nullopt;
 
-    parsed_report report{header.version, header.item_count - (header.has_shared_background ? 1 : 0)};
+    parsed_report report{header.version,
+                         header.item_count - (header.has_shared_background ? 1 : 0)};
     const byte_view items = cursor.rest();
     if (!walk_items(cursor, report.version, report.item_count, [](auto&) { return true; })) {
         return std::nullopt;
@@ -160,8 +161,8 @@ Json::Value face_attributes(const face_snap_item& item) {
     return attributes;
 }
 
-// Makes the JSON of items. It keeps the Base64 texts, which that JSON only points at, until it makes
-// the next one.
+// Makes the JSON of items. It keeps the Base64 texts, which that JSON only points at, until it
+// makes the next one.
 class item_writer {
 public:
     explicit item_writer(const parsed_report& report)
@@ -246,7 +247,8 @@ std::vector<face_document> convert_face_report(byte_view report) {
     std::vector<face_document> documents;
     const auto add = [&](int type, json::styled_list& list) {
         if (list.empty()) return;
-        documents.push_back({std::move(list).finish(), describe_face_report(type, parsed->version)});
+        documents.push_back(
+            {std::move(list).finish(), describe_face_report(type, parsed->version)});
     };
     add(1, faces);
     add(2, objects);

@@ -289,7 +289,8 @@ TEST_F(Lan, AFloodOfAnswersIsCutToWhatARoundKeepsAndCannotHoldUpAStop) {
     start_search();
     texts answers;
     for (int i = 0; i < 10000; ++i) {
-        answers.push_back(one.answer(round[0].sender_key(), found_at(std::to_string(i), "1.0.0.1")));
+        answers.push_back(
+            one.answer(round[0].sender_key(), found_at(std::to_string(i), "1.0.0.1")));
     }
     // Until the stop has returned, so that a stop that waits for the flood to end never returns.
     std::atomic<bool> stopped = false;
