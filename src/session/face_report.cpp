@@ -63,7 +63,7 @@ struct AICamSnapedInfo {
 // that they take no memory of their own.
 struct parsed_report {
     uint16_t version;
-    int32_t item_count;
+    int64_t item_count;  // without the shared background
     byte_view items;
     byte_view shared_background;
 };
@@ -98,9 +98,9 @@ bool take_item(byte_cursor& cursor, uint16_t version, AICamSnapedInfo& item) {
 // Gives each item to `visit`, which may end the walk by returning false; false too when an item
 // is not whole. `cursor` is then at the end of the items taken.
 template <class Visit>
-bool walk_items(byte_cursor& cursor, uint16_t version, int32_t count, Visit visit) {
+bool walk_items(byte_cursor& cursor, uint16_t version, int64_t count, Visit visit) {
     AICamSnapedInfo item{};
-    for (int32_t i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         if (!take_item(cursor, version, item) || !visit(item)) return false;
     }
     return true;
@@ -113,7 +113,7 @@ std::optional<parsed_report> parse(byte_view bytes) {
     if (!cursor.take(header.size)) return std::nullopt;
 
     parsed_report report{header.version,
-                         header.item_count - (header.has_shared_background ? 1 : 0)};
+                         int64_t{header.item_count} - (header.has_shared_background ? 1 : 0)};
     const byte_view items = cursor.rest();
     if (!walk_items(cursor, report.version, report.item_count, [](auto&) { return true; })) {
         return std::nullopt;
