@@ -344,8 +344,9 @@ QX_API int32_t qx_set_even_check_data(device_handle handle, const char* data);
 
 /*
  * The device's reply to a set of the JSON parameter page (message 429), with code 35. It comes on a
- * thread of QXNet, or inside qx_set_param if it is there before that returns, and never after the
- * device's logout has returned. It may call any function, the next set of that page included.
+ * thread of QXNet, or inside qx_set_param if it is there before that returns (the first 16 of those
+ * only), and never after the device's logout has returned. It may call any function, the next set
+ * of that page included.
  */
 typedef void (*cms_callback)(uint32_t code, const char* json, void* user);
 
@@ -818,7 +819,8 @@ QX_API int32_t qx_stop_download(session_handle session);
  * on_json gets {"callback type", "detail info": [{"index", "time", "size", "type"}, ...]}: by day
  * first a "day search" of all recordings, with indexes of the session's own; then one
  * "thumbnail search" with its "file name" for each picture; then NULL. A day without recordings
- * sends nothing at all, not even NULL.
+ * sends nothing at all, not even NULL, and so does a list that would take the session past 131,072
+ * recordings, which is dropped.
  */
 QX_API session_handle qx_start_playback_thumbnails(device_handle handle, const char* json,
                                                    json_callback on_json, void* user);
@@ -845,8 +847,8 @@ QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
  *            "Gender", "GlassType", "MouthMask", "Race", "bFAttr"}}, ...]}
  *   type 2   {"SnapedObjInfo": [{"SnapId", "Chn", "StartTime", "EndTime", "Type", "ObjectImage",
  *            "Background"}, ...]}
- * A damaged report is dropped, and so is one whose shared background, repeated for each item, would
- * come to over 128 times the report.
+ * A damaged report is dropped, and so is one whose JSON, shared background repeated for each item
+ * included, would come to over 16 times the report.
  */
 typedef void (*face_report_callback)(const void* data, int32_t length, const char* report_json,
                                      void* user);
@@ -1097,6 +1099,9 @@ QX_API int32_t qx_modify_device(const char* json);
  *                       "K64-1", "K64-2", "M35", "M72"; any other is sent as an empty id
  *   "must understand"   a bool that is passed on to the devices
  *
+ * A round keeps at most 8192 answers, enough for 1,000 devices that each hear the request from
+ * eight local addresses, and drops the rest, so that a flood stretches neither a job nor its stop.
+ *
  * One result for each pair of "mac" and "wired ip", by ascending "wired ip":
  *   texts     "dev id", "dev enc", "dev type", "dev name", "dev data", "software", "manufacture",
  *             "product code", "serial number", "p2pid", "cloud id", "mac", "phy", "net card",
@@ -1143,9 +1148,9 @@ QX_API multi_job_handle qx_start_multi_update(const char* json, json_callback ca
 
 /*
  * Frees a job; every job needs its stop, a finished one too. Returns after the closing NULL. A job
- * that is waiting reports at once what has arrived, and an update that has sent its first round
- * sends no second; one that has yet to send its first request runs to its end. Gives qx_failed,
- * and does nothing, for NULL and from the job's own callback.
+ * that is waiting reports at once what has arrived (what a round keeps), and an update that has
+ * sent its first round sends no second; one that has yet to send its first request runs to its
+ * end. Gives qx_failed, and does nothing, for NULL and from the job's own callback.
  */
 QX_API int32_t qx_stop_multi_search(multi_job_handle job);
 QX_API int32_t qx_stop_multi_activate(multi_job_handle job);

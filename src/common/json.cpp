@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "common/immortal.h"
 #include "common/synchronized.h"
@@ -59,6 +60,13 @@ std::string write(const Json::StreamWriterBuilder& builder, const Json::Value& v
     out.exceptions(std::ios::badbit);
     std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter())->write(value, &out);
     return std::move(out).str();
+}
+
+// As `compact` writes it inside a list: without the line feed.
+std::string compact_element(const Json::Value& value) {
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    return writer.write(value);
 }
 
 uint64_t low_bits(double number) {
@@ -148,12 +156,10 @@ std::string compact(const Json::Value& value) {
 }
 
 std::string compact_array(size_t count, const std::function<Json::Value(size_t)>& element) {
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
     std::string text = "[";
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) text += ',';
-        text += writer.write(element(i));
+        text += compact_element(element(i));
     }
     text += "]\n";
     return text;
@@ -161,6 +167,41 @@ std::string compact_array(size_t count, const std::function<Json::Value(size_t)>
 
 std::string one_line(const Json::Value& value) {
     return write(shared_builders()->one_line, value);
+}
+
+compact_list::compact_list(const char* key) : text_("{" + Json::valueToQuotedString(key) + ":[") {}
+
+void compact_list::append(const Json::Value& element) {
+    if (!std::exchange(empty_, false)) text_ += ',';
+    text_ += compact_element(element);
+}
+
+std::string compact_list::finish() && {
+    text_ += kEnd;
+    return std::move(text_);
+}
+
+styled_list::styled_list(const char* key)
+    : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}
+
+void styled_list::append(const Json::Value& element) {
+    // Inside the list each line is two levels deeper. A line feed in the text is always a line's
+    // end, since jsoncpp escapes those in strings.
+    constexpr std::string_view kDeeper = "\n\t\t";
+    text_ += std::exchange(empty_, false) ? "\n\t[" : ",";
+    text_ += kDeeper;
+    const std::string text = styled(element);
+    for (size_t line = 0; line < text.size();) {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        text_.append(text, line, end - line);
+        if (end < text.size()) text_ += kDeeper;
+        line = end + 1;
+    }
+}
+
+std::string styled_list::finish() && {
+    text_ += end();
+    return std::move(text_);
 }
 
 }  // namespace qx::json

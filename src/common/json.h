@@ -115,6 +115,47 @@ std::string compact_array(size_t count, const std::function<Json::Value(size_t)>
 // One line: texts handed on to QXNet.
 std::string one_line(const Json::Value& value);
 
+// {key: [elements]} as `compact` writes it, made one element at a time like a `styled_list`.
+class compact_list {
+public:
+    explicit compact_list(const char* key);
+
+    void append(const Json::Value& element);
+    bool empty() const { return empty_; }
+    // That of the finished text.
+    size_t size() const { return text_.size() + kEnd.size(); }
+    std::string finish() &&;
+
+private:
+    static constexpr std::string_view kEnd = "]}\n";
+
+    std::string text_;
+    bool empty_ = true;
+};
+
+// The most that a text may grow beyond the device's bytes that it comes from. A real list or report
+// stays far under it; one that would pass it, say with a million one-byte entries, is damaged.
+inline constexpr uint64_t kMaxTextGrowth = 16;
+
+// {key: [elements]} as `styled` writes it, made one element at a time, so that a long list is
+// never a document in memory: only its text is.
+class styled_list {
+public:
+    explicit styled_list(const char* key);
+
+    void append(const Json::Value& element);
+    bool empty() const { return empty_; }
+    // That of the finished text.
+    size_t size() const { return text_.size() + end().size(); }
+    std::string finish() &&;
+
+private:
+    std::string_view end() const { return empty_ ? "[]\n}" : "\n\t]\n}"; }
+
+    std::string text_;
+    bool empty_ = true;
+};
+
 // A key or text that outlives the document, so that jsoncpp need not copy it.
 using literal = Json::StaticString;
 

@@ -191,10 +191,13 @@ constexpr field pir_fields[] = {
 };
 constexpr layout pir_record{283, pir_fields};
 
+// A step below a record would make records overlap, which no device sends, and a step of one
+// byte three elements of each byte. It reads as damaged, as one of 0 does: no records.
 Json::Value pir_list(byte_view result) {
     Json::Value lists(Json::objectValue);
     const auto step = load<int32_t>(result);
-    for (; step > 0 && result.size() >= pir_record.size(); result = slice(result, step)) {
+    const bool whole_records = step >= static_cast<int32_t>(pir_record.size());
+    for (; whole_records && result.size() >= pir_record.size(); result = slice(result, step)) {
         for (const field& each : pir_fields) lists[each.key()].append(each.to_json(result));
     }
     return lists;

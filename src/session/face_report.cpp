@@ -53,19 +53,18 @@ constexpr uint16_t kVersionWithAttributes = 5;
 constexpr uint8_t kFace = 0;
 constexpr uint8_t kOtherObject = 7;  // and above; the pictures of these mean nothing
 
-// Each item repeats the shared background, so a report of many tiny items could ask for gigabytes.
-// The copies may come to this many times the report, which any report of as many items stays under.
-constexpr uint64_t kMaxBackgroundGrowth = 128;
-
 // An item, with its pictures left in the report.
 struct AICamSnapedInfo {
     face_snap_item header;
     byte_view first_picture, second_picture, feature, background;
 };
 
+// A report whose items have all been found whole. They are read again as they are written, so
+// that they take no memory of their own.
 struct parsed_report {
     uint16_t version;
-    std::vector<AICamSnapedInfo> items;
+    int64_t item_count;  // without the shared background
+    byte_view items;
     byte_view shared_background;
 };
 
@@ -96,18 +95,30 @@ bool take_item(byte_cursor& cursor, uint16_t version, AICamSnapedInfo& item) {
     return whole;
 }
 
+// Gives each item to `visit`, which may end the walk by returning false; false too when an item
+// is not whole. `cursor` is then at the end of the items taken.
+template <class Visit>
+bool walk_items(byte_cursor& cursor, uint16_t version, int64_t count, Visit visit) {
+    AICamSnapedInfo item{};
+    for (int64_t i = 0; i < count; ++i) {
+        if (!take_item(cursor, version, item) || !visit(item)) return false;
+    }
+    return true;
+}
+
 std::optional<parsed_report> parse(byte_view bytes) {
     const auto header = load<face_report_header>(bytes);
     byte_cursor cursor(bytes);
     if (bytes.size() < kReportHeaderSize || header.version < kFirstVersion) return std::nullopt;
     if (!cursor.take(header.size)) return std::nullopt;
 
-    parsed_report report{header.version};
-    uint64_t without_background = 0;
-    for (int32_t i = header.has_shared_background ? 1 : 0; i < header.item_count; ++i) {
-        if (!take_item(cursor, header.version, report.items.emplace_back())) return std::nullopt;
-        if (report.items.back().background.empty()) ++without_background;
+    parsed_report report{header.version,
+                         int64_t{header.item_count} - (header.has_shared_background ? 1 : 0)};
+    const byte_view items = cursor.rest();
+    if (!walk_items(cursor, report.version, report.item_count, [](auto&) { return true; })) {
+        return std::nullopt;
     }
+    report.items = items.first(items.size() - cursor.rest().size());
     if (!header.has_shared_background) return report;
 
     face_snap_item last{};
@@ -115,8 +126,6 @@ std::optional<parsed_report> parse(byte_view bytes) {
         !take_payload(cursor, last.first_picture_length, report.shared_background)) {
         return std::nullopt;
     }
-    const uint64_t repeated = without_background * report.shared_background.size();
-    if (repeated > kMaxBackgroundGrowth * bytes.size()) return std::nullopt;
     return report;
 }
 
@@ -152,13 +161,15 @@ Json::Value face_attributes(const face_snap_item& item) {
     return attributes;
 }
 
-// Makes the JSON of items. It keeps the Base64 texts, which that JSON only points at.
+// Makes the JSON of items. It keeps the Base64 texts, which that JSON only points at, until it
+// makes the next one.
 class item_writer {
 public:
     explicit item_writer(const parsed_report& report)
         : version_(report.version), shared_background_(base64_encode(report.shared_background)) {}
 
     Json::Value face(const AICamSnapedInfo& item) {
+        texts_.clear();
         Json::Value face = snap(item, "Image4");
         json::put(face, "Score", item.header.score);
         if (version_ >= kVersionWithAttributes) {
@@ -171,6 +182,7 @@ public:
     }
 
     Json::Value object(const AICamSnapedInfo& item) {
+        texts_.clear();
         Json::Value object = snap(item, "Background");
         json::put(object, "Type", mapped_type(item.header));
         add_base64(object, "ObjectImage", item.first_picture);
@@ -215,24 +227,31 @@ std::vector<face_document> convert_face_report(byte_view report) {
     const auto parsed = parse(report);
     if (!parsed) return {};
 
+    // The texts grow one item at a time, and the bound holds at each. Without it, a few megabytes
+    // of tiny items, or a shared background repeated in each of them, would take gigabytes.
+    const uint64_t longest = json::kMaxTextGrowth * report.size();
     item_writer writer(*parsed);
-    Json::Value faces, objects;
-    for (const AICamSnapedInfo& item : parsed->items) {
+    json::styled_list faces("FaceInfo");
+    json::styled_list objects("SnapedObjInfo");
+    byte_cursor cursor(parsed->items);
+    const bool within = walk_items(cursor, parsed->version, parsed->item_count, [&](auto& item) {
         if (item.header.object_type == kFace) {
             faces.append(writer.face(item));
         } else {
             objects.append(writer.object(item));
         }
-    }
+        return faces.size() + objects.size() <= longest;
+    });
+    if (!within) return {};
 
     std::vector<face_document> documents;
-    const auto add = [&](int type, const char* key, Json::Value& list) {
+    const auto add = [&](int type, json::styled_list& list) {
         if (list.empty()) return;
-        documents.push_back({json::styled(json::object_of(key, std::move(list))),
-                             describe_face_report(type, parsed->version)});
+        documents.push_back(
+            {std::move(list).finish(), describe_face_report(type, parsed->version)});
     };
-    add(1, "FaceInfo", faces);
-    add(2, "SnapedObjInfo", objects);
+    add(1, faces);
+    add(2, objects);
     return documents;
 }
 

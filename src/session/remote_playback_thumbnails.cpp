@@ -112,6 +112,9 @@ public:
     }
 
 private:
+    // A recording for every second of a day and half as many again: more is a damaged list.
+    static constexpr size_t kMaxKnownRecordings = 1 << 17;
+
     struct known_recordings {
         // QXNet's answers name a recording by its time alone.
         std::map<int64_t, uint32_t> index_by_begin;
@@ -159,6 +162,8 @@ private:
     void on_thumbnail_day_records(const void* first, uint32_t count) {
         const self_sized_records delivered(first, count);
         if (!running() || delivered.size() == 0) return;
+        // The session keeps every day list, however many the device sends.
+        if (known_.lock()->day_list.size() + delivered.size() > kMaxKnownRecordings) return;
 
         std::vector<record_entry> records(delivered.size());
         Json::Value details;

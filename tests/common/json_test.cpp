@@ -90,5 +90,33 @@ TEST(Json, WritesThreeForms) {
     EXPECT_EQ(json::one_line(value), "{\"A\":\"x\",\"b\":[1,2]}");
 }
 
+TEST(Json, AListWrittenOneElementAtATimeIsTheWholeDocumentsText) {
+    const auto document = json::parse(R"([
+        {"b": [1, {"c": [], "d": {}}], "a": "line\nfeed", "e": {"f": [[2]]}},
+        3,
+        [],
+        "text"
+    ])");
+    const Json::Value& elements = document.root().value();
+    for (Json::ArrayIndex count = 0; count <= elements.size(); ++count) {
+        json::styled_list styled("list \"of\"");
+        json::compact_list compact("list \"of\"");
+        Json::Value whole = Json::arrayValue;
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            styled.append(elements[i]);
+            compact.append(elements[i]);
+            whole.append(elements[i]);
+        }
+        const Json::Value document = json::object_of("list \"of\"", whole);
+        const auto expect_text = [&](auto& list, const std::string& expected) {
+            EXPECT_EQ(list.empty(), count == 0);
+            EXPECT_EQ(list.size(), expected.size()) << count;
+            EXPECT_EQ(std::move(list).finish(), expected) << count;
+        };
+        expect_text(styled, json::styled(document));
+        expect_text(compact, json::compact(document));
+    }
+}
+
 }  // namespace
 }  // namespace qx

@@ -1,8 +1,10 @@
 // LAN jobs against real datagrams. The test's own thread plays the devices.
 #include "support/lan.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "common/barrier.h"
 #include "support/hostile_json.h"
@@ -281,6 +283,34 @@ TEST_F(Lan, BadDatagramsAreDroppedAndTheSocketGoesOn) {
     answer(3, two, found_at("plain", "2.0.0.4"));
     EXPECT_THAT(stop_search(), ElementsAre("longest 2.0.0.1", "own key 2.0.0.2",
                                            "empty key 2.0.0.3", "plain 2.0.0.4"));
+}
+
+TEST_F(Lan, AFloodOfAnswersIsCutToWhatARoundKeepsAndCannotHoldUpAStop) {
+    start_search();
+    texts answers;
+    for (int i = 0; i < 10000; ++i) {
+        answers.push_back(
+            one.answer(round[0].sender_key(), found_at(std::to_string(i), "1.0.0.1")));
+    }
+    // Until the stop has returned, so that a stop that waits for the flood to end never returns.
+    std::atomic<bool> stopped = false;
+    event flooding;
+    std::thread flood([&] {
+        for (size_t sent = 0; !stopped; ++sent) {
+            try {
+                lan->reply(round[sent % round.size()], answers[sent % answers.size()]);
+            } catch (const std::exception&) {
+                // A full queue of the link's own, which drops the datagram as a device's would.
+            }
+            if (sent == 2 * answers.size()) flooding.set();
+        }
+    });
+    flooding.wait();
+    const texts found = stop(qx_stop_multi_search);
+    stopped = true;
+    flood.join();
+    EXPECT_EQ(found.back(), kEndOfList);
+    EXPECT_LE(found.size(), 8192 + 1);
 }
 
 TEST_F(Lan, ADeviceIsToldByTheKeyThatItSendsAlsoWhenItsReplyNamesAnother) {

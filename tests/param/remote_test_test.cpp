@@ -304,7 +304,9 @@ TEST_F(RemoteTest, ListsHoldOnlyWhatTheDataDoes) {
     expect_result(723, sensors, both);
     expect_result(723, cut(sensors, 583), both);
     expect_result(723, cut(sensors, 2), "{}");
-    for (const int step : {0, -300}) expect_result(723, wire(sensors).u32(0, step), "{}");
+    for (const int step : {0, -300, 1, 282}) expect_result(723, wire(sensors).u32(0, step), "{}");
+    expect_result(723, wire(sensors).u32(0, 283), R"({"PirFlag": [1, 0, 9],
+        "SensitivityMode": [2, 0, 9], "PIRTestEnable": [3, 0, 9]})");
 }
 
 TEST_F(RemoteTest, ResultsGoToTheLatestCallback) {

@@ -193,15 +193,31 @@ TEST_F(FaceReport, ReadsOddValuesAsZero) {
     EXPECT_EQ(first_of(month_zero)["StartTime"], 1735632000);
 }
 
-TEST_F(FaceReport, DropsAReportWhoseSizesLie) {
-    const auto crowd = [](int32_t items) {
-        std::vector<wire> parts(items, wire(4).u32(0, 4));
-        parts.insert(parts.begin(), header(items + 1, 2, true));
-        parts.push_back(item(item_header(0), std::string(3000, 'b')));
-        return joined(parts);
-    };
-    EXPECT_EQ(convert(crowd(128)).size(), 1U);
+// Tiny faces and objects that all repeat a background, then as many bytes as the size asks for.
+wire crowd(int32_t items, size_t size = 0) {
+    std::vector<wire> parts(items, wire(4).u32(0, 4));
+    for (size_t i = 0; i < parts.size(); i += 3) parts[i] = item_header(1, 60);
+    parts.insert(parts.begin(), header(items + 1, 2, true));
+    parts.push_back(item(item_header(0), std::string(3000, 'b')));
+    const wire report = joined(parts);
+    return joined({report, wire(size > report.size() ? size - report.size() : 0)});
+}
 
+TEST_F(FaceReport, DropsAReportWhoseTextWouldPassSixteenTimesItsSize) {
+    const auto text_size = [&](const wire& report) {
+        size_t size = 0;
+        for (int type = 1; const std::string& delivered : convert(report)) {
+            size += delivered.size() - described(type++, 2).size();
+        }
+        return size;
+    };
+    const size_t text = text_size(crowd(30, 1 << 20));
+    ASSERT_GT(text, 16 * crowd(30).size());
+    EXPECT_EQ(text_size(crowd(30, (text + 15) / 16)), text);
+    EXPECT_THAT(convert(crowd(30, (text + 15) / 16 - 1)), IsEmpty());
+}
+
+TEST_F(FaceReport, DropsAReportWhoseSizesLie) {
     const wire lies[] = {
         crowd(1000),
         joined({header(1, 2).u32(0, 0xFFFFFFFF), item_header(0)}),

@@ -95,6 +95,16 @@ TEST_F(Thumbnails, ByDayListsTheRecordingsAndThenAsksForTheirPictures) {
     EXPECT_EQ(by_day(R"("begin time": "today")"), nullptr);
 }
 
+TEST_F(Thumbnails, DropsADayListThatWouldTakeTheSessionPastItsBound) {
+    ASSERT_NE(by_day(), nullptr);
+    const uint32_t first = send_day({recording(40, 4), recording(40, 5)});
+    const size_t asked = calls(kPictures).size();
+    send_records(last(kQuery), std::vector<wire>((1 << 17) - 1, recording(4, 0)));
+    EXPECT_THAT(reports.take(), IsEmpty());
+    EXPECT_EQ(calls(kPictures).size(), asked);
+    EXPECT_EQ(send_day({recording(40, 6)}), first + 2);
+}
+
 TEST_F(Thumbnails, ByIndexAsksForTheCachedRecordingsOfTheDetailedLayout) {
     for (const auto& [keys, size] : {std::pair(kBasic, 56), std::pair(kWithText, 84)}) {
         EXPECT_EQ(by_index(search(keys, {recording(size, 8)}).at(0)["index"].asString()), nullptr);

@@ -22,6 +22,10 @@ constexpr int kSocketBufferSize = 4 << 20;
 // More than that buffer holds, yet a flood cannot keep a round from ending.
 constexpr int kMaxDrained = 16384;
 
+// Each answer costs a key agreement, and a flood must not stretch a round by more than a fraction
+// of a second: enough for 1,000 devices that each hear the request from eight local addresses.
+constexpr size_t kMaxAnswers = 8192;
+
 // Windows fails a receive whose buffer is too small, so there is room for any datagram.
 constexpr size_t kLargestDatagram = 65536;
 
@@ -70,6 +74,7 @@ class multicast_session::network {
 public:
     void open_sockets() {
         io_.restart();
+        kept_ = 0;
         for (const auto& address : local_addresses()) {
             if (auto opened = open_socket(io_, address)) sockets_.push_back(std::move(opened));
         }
@@ -98,7 +103,8 @@ public:
 
     void interrupt() { io_.stop(); }
 
-    // The answers so far, with those that arrived in time but have not been read yet.
+    // The answers so far, with those that arrived in time but have not been read yet: no more
+    // than a round keeps, also after a stop.
     reply_list process_replies(const key_pair& key) {
         receiving_ = false;
         error_code ignored;
@@ -117,17 +123,20 @@ public:
     }
 
 private:
+    // Then the round hears no more, and opens what it has.
+    bool full() const { return kept_ >= kMaxAnswers; }
+
     void start_receive(const std::shared_ptr<group_socket>& from) {
         from->socket.async_receive_from(asio::buffer(from->buffer), from->sender,
                                         [this, from](const error_code& error, size_t size) {
                                             if (error) return;
                                             on_receive(*from, size);
-                                            if (receiving_) start_receive(from);
+                                            if (receiving_ && !full()) start_receive(from);
                                         });
     }
 
     void drain(group_socket& from) {
-        for (int count = 0; count < kMaxDrained; ++count) {
+        for (int count = 0; count < kMaxDrained && !full(); ++count) {
             error_code error;
             const size_t size =
                 from.socket.receive_from(asio::buffer(from.buffer), from.sender, 0, error);
@@ -137,8 +146,10 @@ private:
     }
 
     void on_receive(const group_socket& from, size_t size) {
+        if (full()) return;
         if (auto reply = read_datagram(byte_view(from.buffer).first(size))) {
             raw_replies_.push_back(std::move(*reply));
+            ++kept_;
         }
     }
 
@@ -153,6 +164,7 @@ private:
     std::vector<std::shared_ptr<group_socket>> sockets_;
     std::deque<raw_reply_record> raw_replies_;
     reply_list replies_;
+    size_t kept_ = 0;  // answers of this round
     bool receiving_ = false;
 };
 

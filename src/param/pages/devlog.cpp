@@ -68,17 +68,19 @@ Json::Value entry_to_json(byte_view entry) {
     return object;
 }
 
-// The count and size are the device's word; only the entries that arrived whole are read.
-Json::Value block_to_json(byte_view block) {
+// The count and size are the device's word; only the entries that arrived whole are read. Nothing
+// when the text would pass its bound, since an entry of a few bytes still makes a whole object.
+std::optional<std::string> block_to_json(byte_view block) {
     const auto header = load<DevlogBlockHeader>(block);
     byte_cursor entries(slice(block, sizeof header));
-    Json::Value answer(Json::objectValue);
+    json::compact_list answer("logArr");
     for (uint32_t i = 0; i < header.entry_count; ++i) {
         const auto entry = entries.take(header.entry_size);
         if (!entry || entry->empty()) break;
-        answer[json::literal("logArr")].append(entry_to_json(*entry));
+        answer.append(entry_to_json(*entry));
+        if (answer.size() > json::kMaxTextGrowth * block.size()) return std::nullopt;
     }
-    return answer;
+    return answer.empty() ? json::compact(Json::objectValue) : std::move(answer).finish();
 }
 
 // The user value of a search's callback.
@@ -88,7 +90,7 @@ struct log_collector {
         if (block.empty()) return;
         // Stands if there is no memory for the entries.
         answer = kAnswerFailed;
-        answer = json::compact(block_to_json(block));
+        answer = block_to_json(block).value_or(kAnswerFailed);
     }
 
     std::string answer = kAnswerNothingFound;

@@ -9,6 +9,10 @@ namespace {
 constexpr uint32_t kCode = 429;
 constexpr uint32_t kSetReplyEvent = 35;
 
+// A set has one reply. These are kept of those that come while it is being sent, so that a device
+// that floods the page with replies cannot fill the memory before the set returns.
+constexpr size_t kMaxEarlyReplies = 16;
+
 std::string set_reply_to_json(const std::string& text) {
     const auto reply = json::parse_page_data(text.c_str());
     Json::Value data = reply ? reply.root().value() : Json::Value("JsonPage json parse err.");
@@ -47,7 +51,9 @@ public:
 
         std::string reply(as_text(payload_of(text, length)));
         if (const auto state = state_.lock(); !state->page_unlocked) {
-            state->early_replies.push_back(std::move(reply));
+            if (state->early_replies.size() < kMaxEarlyReplies) {
+                state->early_replies.push_back(std::move(reply));
+            }
             return;
         }
         raise(reply);

@@ -100,6 +100,17 @@ TEST_F(Devlog, OnlyWhatWasDeliveredIsRead) {
     EXPECT_EQ(search({wire(5, 1)}), "{}\n");
 }
 
+TEST_F(Devlog, FailsForABlockWhoseTextWouldPassSixteenTimesItsSize) {
+    // Bytes after the entries only add to the size.
+    const auto tiny_entries = [](size_t size) {
+        return joined({block(100, 1, wire(100, 1)), wire(size - 108)});
+    };
+    const std::string text = search({tiny_entries(1 << 20)});
+    ASSERT_EQ(parsed(text)["logArr"].size(), 100U);
+    EXPECT_EQ(search({tiny_entries((text.size() + 15) / 16)}), text);
+    EXPECT_EQ(search({tiny_entries((text.size() + 15) / 16 - 1)}).substr(0, 20), "-1");
+}
+
 TEST_F(Devlog, TheSimulatedRecorderKeepsALog) {
     const Json::Value answer = parsed(query(160608, kWithData, R"({"MainType": 1})"));
     EXPECT_EQ(answer["logArr"][0]["LogInfo"]["UserName"], "admin");

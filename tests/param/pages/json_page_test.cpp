@@ -201,6 +201,18 @@ TEST_F(JsonPage, CallbackMaySendTheNextSetHoweverEarlyTheReply) {
     }
 }
 
+TEST_F(JsonPage, KeepsSixteenRepliesThatComeBeforeTheSetReturns) {
+    on(kStart, [&](call& made) {
+        for (int i = 0; i < 20; ++i) reply_to_set(made, std::to_string(i));
+    });
+    texts expected;
+    for (int i = 0; i < 16; ++i) {
+        expected.push_back(styled(R"({"Page": 429, "ParamData": )" + std::to_string(i) + "}"));
+    }
+    start_set(*device);
+    EXPECT_EQ(events.take(), expected);
+}
+
 TEST_F(JsonPage, CallbackMayDestroyTheDevice) {
     events.reaction = [&](const std::string&) {
         qx_destroy_device(std::exchange(device->handle, nullptr));
