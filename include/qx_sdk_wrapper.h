@@ -220,7 +220,9 @@ QX_API int32_t qx_destroy_device(device_handle handle);
  *
  * status_callback: {"status": word}, one at a time and in order. "success" means logged in; after a
  * login to a recorder of type 3 or 6 it waits for the channel information, if there is a
- * message_callback. Without a status_callback the device's information is never fetched.
+ * message_callback, and so do the statuses behind it, 64 at most: later ones are dropped, unless
+ * one that tells the link is gone or changed its mode replaces them all. Without a status_callback
+ * the device's information is never fetched.
  * message_callback: a device message or summary by name; several can run at once. The library reads
  * a device's messages only with it, so without it a recorder's channel abilities stay false.
  * raw_message_callback: every message as received, after its converted form.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint32_t kReportCommandClass = 890;
 
+// Far more than a login's statuses while it waits for its channels.
+constexpr size_t kMaxWaitingStatuses = 64;
+
 constexpr uint8_t kProtocolMedia = 1;
 constexpr uint8_t kProtocolHttp = 2;
 constexpr uint8_t kProtocolHttps = 4;
@@ -151,7 +154,8 @@ bool device_connection::send_status(std::string text, status_timing timing) {
     if (!is_open()) return false;
     if (timing == status_timing::dropping) status_queue_.clear();
     if (timing == status_timing::with_channels || !status_queue_.empty()) {
-        status_queue_.push_back(std::move(text));
+        // A device that reports on and on but never sends its channels must not fill the memory.
+        if (status_queue_.size() < kMaxWaitingStatuses) status_queue_.push_back(std::move(text));
         return false;
     }
     on_status_(text.c_str(), user_);

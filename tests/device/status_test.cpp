@@ -169,6 +169,24 @@ TEST_F(Status, ARecordersStatusesWaitForItsChannels) {
                 ElementsAre(status("success"), status("force change password")));
 }
 
+TEST_F(Status, NoMoreThan64WaitForTheChannels) {
+    test_device& nvr = new_device();
+    start_login(nvr, device_info(6, 1));
+    nvr.send_status(101);
+    for (int i = 0; i < 100; ++i) nvr.send_status(163);
+    nvr.send_message(611, kOneChannel);
+    const texts delivered = nvr.statuses.take();
+    ASSERT_EQ(delivered.size(), 64);
+    EXPECT_EQ(delivered.front(), status("success"));
+    EXPECT_EQ(delivered.back(), status("device reboot"));
+
+    // A link that is gone still replaces what waits.
+    nvr.send_status(101);
+    for (int i = 0; i < 100; ++i) nvr.send_status(163);
+    nvr.send_status(2);
+    EXPECT_THAT(nvr.statuses.take(), ElementsAre(status("close")));
+}
+
 TEST_F(Status, SuccessComesWhenTheChannelsOvertakeIt) {
     test_device& nvr = new_device();
     start_login(nvr, device_info(3, 1));
