@@ -75,6 +75,16 @@ uint64_t low_bits(double number) {
     return number < 0 ? 0 - magnitude : magnitude;
 }
 
+// `open`, the key as JSON text and `close`: how a list's object begins. Built in one buffer, since
+// GCC 12's -Wrestrict takes a short string grown by + for an overlapping copy.
+std::string list_opening(std::string_view open, const char* key, std::string_view close) {
+    const std::string quoted = Json::valueToQuotedString(key);
+    std::string text;
+    text.reserve(open.size() + quoted.size() + close.size());
+    text.append(open).append(quoted).append(close);
+    return text;
+}
+
 }  // namespace
 
 const Json::Value* view::find(std::string_view key) const {
@@ -169,7 +179,7 @@ std::string one_line(const Json::Value& value) {
     return write(shared_builders()->one_line, value);
 }
 
-compact_list::compact_list(const char* key) : text_("{" + Json::valueToQuotedString(key) + ":[") {}
+compact_list::compact_list(const char* key) : text_(list_opening("{", key, ":[")) {}
 
 void compact_list::append(const Json::Value& element) {
     if (!std::exchange(empty_, false)) text_ += ',';
@@ -181,8 +191,7 @@ std::string compact_list::finish() && {
     return std::move(text_);
 }
 
-styled_list::styled_list(const char* key)
-    : text_("{\n\t" + Json::valueToQuotedString(key) + " : ") {}
+styled_list::styled_list(const char* key) : text_(list_opening("{\n\t", key, " : ")) {}
 
 void styled_list::append(const Json::Value& element) {
     // Inside the list each line is two levels deeper. A line feed in the text is always a line's
