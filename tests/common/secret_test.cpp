@@ -7,13 +7,18 @@
 
 #include "common/secret.h"
 
+namespace test {
 namespace {
 
 std::atomic<bool> next_fails{false};
 
-void* allocate(size_t size) noexcept {
+void* allocate(size_t size, const void* /*caller*/) noexcept {
     if (next_fails.exchange(false)) return nullptr;
     return std::malloc(size > 0 ? size : 1);
+}
+
+void release(void* block) noexcept {
+    std::free(block);
 }
 
 TEST(Secret, WipesTheTextThatItTakesAlsoWhenMemoryRunsOut) {
@@ -32,36 +37,6 @@ TEST(Secret, WipesTheTextThatItTakesAlsoWhenMemoryRunsOut) {
 }
 
 }  // namespace
+}  // namespace test
 
-// Every form, because a sanitizer's own do not call each other.
-void* operator new(size_t size) {
-    void* block = allocate(size);
-    return block ? block : throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
+#include "support/replaced_new.h"

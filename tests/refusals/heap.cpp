@@ -128,10 +128,6 @@ void* allocate(size_t size, const void* caller) noexcept {
     return header + 1;
 }
 
-void* or_throw(void* block) {
-    return block ? block : throw std::bad_alloc();
-}
-
 void release(void* block) noexcept {
     if (!block) return;
     block_header* header = static_cast<block_header*>(block) - 1;
@@ -168,34 +164,4 @@ size_t fail_each_allocation(const std::function<void(const fault&)>& trial) {
 
 }  // namespace test
 
-// Every form, because a sanitizer's own do not call each other.
-void* operator new(size_t size) {
-    return test::or_throw(test::allocate(size, __builtin_return_address(0)));
-}
-void* operator new[](size_t size) {
-    return test::or_throw(test::allocate(size, __builtin_return_address(0)));
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return test::allocate(size, __builtin_return_address(0));
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return test::allocate(size, __builtin_return_address(0));
-}
-void operator delete(void* block) noexcept {
-    test::release(block);
-}
-void operator delete[](void* block) noexcept {
-    test::release(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    test::release(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    test::release(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    test::release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    test::release(block);
-}
+#include "support/replaced_new.h"
