@@ -1,12 +1,137 @@
 #include "common/gate.h"
 
+#include <vector>
+
+#include "common/immortal.h"
+#include "common/synchronized.h"
+
 namespace qx {
 namespace {
 
 // The passes that this thread holds, innermost first.
 thread_local const gate::pass* innermost_pass = nullptr;
 
+// The cells that name no target, to be named again.
+struct user_cell_pool {
+    std::vector<uint32_t> free;
+    uint32_t used = 0;  // cells ever named
+};
+immortal<synchronized<user_cell_pool>> pool;
+
+// A spin lock: what it guards is a weak_ptr, held for a moment.
+class cell_lock {
+public:
+    explicit cell_lock(detail::user_cell& cell) noexcept : cell_(cell) {
+        while (cell_.busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~cell_lock() { cell_.busy.clear(std::memory_order_release); }
+    cell_lock(const cell_lock&) = delete;
+    cell_lock& operator=(const cell_lock&) = delete;
+
+private:
+    detail::user_cell& cell_;
+};
+
+detail::user_cell& cell_at(uint32_t index) {
+    auto& chunk = detail::user_cell_chunks[index / detail::kUserCellsPerChunk];
+    detail::user_cell* cells = chunk.load(std::memory_order_relaxed);
+    if (!cells) {
+        // Never freed: a late callback may still look into it.
+        cells = new detail::user_cell[detail::kUserCellsPerChunk];
+        chunk.store(cells, std::memory_order_release);
+    }
+    return cells[index % detail::kUserCellsPerChunk];
+}
+
+// Under the pool's lock. The name is the cell's place and how often it has been named.
+uint64_t name_cell(callback_target& target, std::weak_ptr<callback_target> owner) {
+    const auto pooled = pool->lock();
+    uint32_t index = 0;
+    if (!pooled->free.empty()) {
+        index = pooled->free.back();
+    } else if (pooled->used < detail::kUserCellsPerChunk * detail::kUserCellChunks) {
+        index = pooled->used;
+    } else {
+        throw std::bad_alloc();
+    }
+    detail::user_cell& cell = cell_at(index);
+    if (pooled->free.empty()) {
+        pooled->free.reserve(pooled->used + 1);  // so that freeing the cell cannot fail
+        ++pooled->used;
+    } else {
+        pooled->free.pop_back();
+    }
+    const uint64_t name = uint64_t{++cell.generation} << 32 | (index + 1);
+    {
+        const cell_lock locked(cell);
+        cell.owner = std::move(owner);
+    }
+    cell.target = &target;
+    cell.unsettled.store(0, std::memory_order_relaxed);
+    cell.name.store(name, std::memory_order_release);
+    return name;
+}
+
+void free_cell(uint64_t name) noexcept {
+    detail::user_cell* cell = detail::cell_of(reinterpret_cast<void*>(name));
+    cell->name.store(0, std::memory_order_release);
+    {
+        const cell_lock locked(*cell);
+        cell->owner.reset();
+    }
+    cell->target = nullptr;
+    const auto pooled = pool->lock();
+    pooled->free.push_back(static_cast<uint32_t>(name) - 1);
+}
+
 }  // namespace
+
+namespace detail {
+
+std::atomic<user_cell*> user_cell_chunks[kUserCellChunks];
+
+std::shared_ptr<callback_target> find_target(void* user) noexcept {
+    user_cell* cell = cell_of(user);
+    if (!cell) return nullptr;
+    const cell_lock locked(*cell);
+    if (cell->name.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(user)) {
+        return nullptr;
+    }
+    return cell->owner.lock();
+}
+
+}  // namespace detail
+
+void* callback_target::user_value() {
+    uint64_t name = name_.load(std::memory_order_acquire);
+    if (name == 0) {
+        std::weak_ptr<callback_target> owner = weak_from_this();
+        if (owner.expired()) throw std::logic_error("a callback target without an owner");
+        const uint64_t named = name_cell(*this, std::move(owner));
+        if (name_.compare_exchange_strong(name, named)) {
+            name = named;
+        } else {
+            free_cell(named);
+        }
+    }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a name, never dereferenced.
+    return reinterpret_cast<void*>(name);
+}
+
+callback_target::~callback_target() {
+    if (const uint64_t name = name_.load(std::memory_order_acquire)) free_cell(name);
+}
+
+detail::user_cell& callback_target::begin_start() {
+    detail::user_cell& cell = *detail::cell_of(user_value());
+    cell.unsettled.fetch_add(1);
+    return cell;
+}
+
+void callback_target::end_start(detail::user_cell& cell, bool accepted) noexcept {
+    if (!accepted) cell.unsettled.fetch_or(detail::user_cell::kRefused);
+    cell.unsettled.fetch_sub(1);
+}
 
 gate::pass::pass(gate& through) noexcept {
     const std::lock_guard lock(through.count_lock_);

@@ -170,22 +170,88 @@ private:
     std::atomic<uint64_t> word_{0};
 };
 
-// An object that is the user value of callbacks. It is always owned by a shared_ptr.
+namespace detail {
+struct user_cell;
+}
+
+// An object whose callbacks QXNet and QXPlay make. It is always owned by a shared_ptr.
+//
+// They name it by its user value, a number that names it while it lives and never another, since
+// QXNet may call back after the object has gone: a start that it refuses, and so never stops, may
+// still deliver what it had begun. Such a callback finds nothing.
 class callback_target : public std::enable_shared_from_this<callback_target> {
 public:
     gate& entrance() noexcept { return gate_; }
     const gate& entrance() const noexcept { return gate_; }
     bool is_open() const noexcept { return gate_.is_open(); }
 
+    // The user value to give with its callbacks; never null. Not from a constructor, since it
+    // names the object through its owner.
+    void* user_value();
+
+    // Runs a start of QXNet that is given the user value, and gives its result, the handle. Until
+    // it returns, and for good once a start has been refused, the callbacks hold the object while
+    // they run, since one that no stop will end may come while it goes.
+    template <class Start>
+    uint64_t starting(Start start) {
+        detail::user_cell& cell = begin_start();
+        uint64_t handle = 0;
+        const at_exit settle([&] { end_start(cell, handle != 0); });
+        handle = start();
+        return handle;
+    }
+
 protected:
     explicit callback_target(const void* family = nullptr) noexcept : gate_(family) {}
-    ~callback_target() = default;
+    ~callback_target();
 
 private:
+    detail::user_cell& begin_start();
+    static void end_start(detail::user_cell& cell, bool accepted) noexcept;
+
     gate gate_;
+    std::atomic<uint64_t> name_{0};
 };
 
 namespace detail {
+
+// What a user value names. Cells are never freed, and one is named anew each time it is reused.
+struct user_cell {
+    static constexpr uint32_t kRefused = 1U << 31;
+
+    std::atomic<uint64_t> name{0};  // 0 while free
+    // The starts under way, and kRefused once one has been refused.
+    std::atomic<uint32_t> unsettled{0};
+    callback_target* target = nullptr;
+    std::atomic_flag busy;  // guards `owner`
+    std::weak_ptr<callback_target> owner;
+    uint32_t generation = 0;  // guarded by the pool
+};
+
+inline constexpr size_t kUserCellsPerChunk = 512;
+inline constexpr size_t kUserCellChunks = 4096;
+extern std::atomic<user_cell*> user_cell_chunks[kUserCellChunks];
+
+inline user_cell* cell_of(void* user) noexcept {
+    const auto name = reinterpret_cast<uintptr_t>(user);
+    const size_t index = static_cast<uint32_t>(name) - size_t{1};
+    if (index >= kUserCellsPerChunk * kUserCellChunks) return nullptr;
+    user_cell* chunk = user_cell_chunks[index / kUserCellsPerChunk].load(std::memory_order_acquire);
+    return chunk ? chunk + index % kUserCellsPerChunk : nullptr;
+}
+
+// The target while its starts have settled, else null.
+inline callback_target* settled_target(void* user) noexcept {
+    user_cell* cell = cell_of(user);
+    if (!cell || cell->name.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(user) ||
+        cell->unsettled.load(std::memory_order_acquire) != 0) {
+        return nullptr;
+    }
+    return cell->target;
+}
+
+// Null once the target has gone.
+std::shared_ptr<callback_target> find_target(void* user) noexcept;
 
 template <auto Method, int Refusal>
 struct callbacks_of;
@@ -204,22 +270,37 @@ struct callbacks_of<Method, Refusal> {
 
     static Result gated(Args... args, void* user) noexcept {
         // The application may end the target from inside the call.
-        const auto target = user ? static_cast<Target*>(user)->weak_from_this().lock() : nullptr;
+        const std::shared_ptr<callback_target> target = find_target(user);
         if (!target) return static_cast<Result>(Refusal);
         const gate::pass pass(target->entrance());
-        return direct(args..., pass ? user : nullptr);
+        return direct(args..., pass ? static_cast<Target*>(target.get()) : nullptr);
+    }
+
+    // No lock and no count once the target's starts have settled: then only a stop that waits for
+    // these callbacks ends it.
+    static Result framed(Args... args, void* user) noexcept {
+        if (callback_target* settled = settled_target(user)) {
+            return direct(args..., static_cast<Target*>(settled));
+        }
+        const std::shared_ptr<callback_target> target = find_target(user);
+        return direct(args..., target ? static_cast<Target*>(target.get()) : nullptr);
     }
 };
 
 }  // namespace detail
 
-// A member function of a callback_target as a C callback whose last argument is the object. It runs
-// inside the barrier and the gate; `Refusal` is its result when it does not run or throws.
+// A member function of a callback_target as a C callback whose last argument is the object's user
+// value. It runs inside the barrier and the gate; `Refusal` is its result when it does not run or
+// throws.
 template <auto Method, int Refusal = 0>
 inline constexpr auto relay = &detail::callbacks_of<Method, Refusal>::gated;
 
-// The same inside the barrier alone, for frames, which take no lock, and for callbacks that run
-// inside the call that was given them.
+// The same inside the barrier alone, for frames, which take no lock and pass no gate.
+template <auto Method, int Refusal = 0>
+inline constexpr auto frame_relay = &detail::callbacks_of<Method, Refusal>::framed;
+
+// A member function of any object as a C callback whose last argument is the object's address, for
+// callbacks that run inside the call that was given them.
 template <auto Method, int Refusal = 0>
 inline constexpr auto direct_relay = &detail::callbacks_of<Method, Refusal>::direct;
 

@@ -101,7 +101,7 @@ qx_error_code device_connection::connection_login(json::view login) {
         .port = port_,
         .user_name = user_name.c_str(),
         .password = password.c_str(),
-        .user = this,
+        .user = user_value(),
         .fixed1 = 1,
         .on_message = relay<&device_connection::on_connection_message>,
         .fixed2 = 1,
@@ -119,12 +119,42 @@ qx_error_code device_connection::connection_login(json::view login) {
     };
     choose_protocols(login, param);
 
-    // Events can come before the handle that their follow-up requests need.
-    const event_hold hold(*this);
-    const bool accepted = handle_.adopt(QXNetConnectionStartV1(&param));
+    // Statuses and messages may come before the start returns: they go out at once, and only the
+    // library's own requests, which need the handle, wait for it.
+    const bool accepted =
+        handle_.adopt(starting([&] { return QXNetConnectionStartV1(&param); }));
     if (!accepted) connection_logout();
     log_result(tag(), "connection login", accepted);
+    if (accepted) run_follow_ups();
     return success_if(accepted);
+}
+
+template <class Add>
+bool device_connection::defer(Add add) {
+    const std::lock_guard lock(follow_up_lock_);
+    if (!has_handle_) add(waiting_);
+    return !has_handle_;
+}
+
+bool device_connection::defer_device_info(login_mode mode) {
+    return defer([&](follow_ups& waiting) { waiting.device_info = mode; });
+}
+
+bool device_connection::defer_http_dev_info() {
+    return defer([](follow_ups& waiting) { waiting.http_dev_info = true; });
+}
+
+void device_connection::run_follow_ups() {
+    follow_ups due;
+    {
+        const std::lock_guard lock(follow_up_lock_);
+        has_handle_ = true;
+        due = std::exchange(waiting_, {});
+    }
+    if (!is_open()) return;
+    if (due.device_info) follow_up_login(*this, *due.device_info);
+    for (const uint16_t code : due.reports) request_report(code);
+    if (due.http_dev_info) fetch_http_dev_info(*this);
 }
 
 void device_connection::connection_logout() noexcept {
@@ -140,9 +170,21 @@ void device_connection::connection_logout() noexcept {
     });
 }
 
-void device_connection::request_report(uint16_t code) const {
+void device_connection::request_report(uint16_t code) {
+    const bool deferred = defer([&](follow_ups& waiting) {
+        if (std::ranges::find(waiting.reports, code) == waiting.reports.end()) {
+            waiting.reports.push_back(code);
+        }
+    });
     const simple_cmd_record request{.command_class = kReportCommandClass, .command_code = code};
-    if (const uint64_t handle = connection_handle()) QXNetSimpleCmd(handle, &request);
+    if (const uint64_t handle = connection_handle(); handle && !deferred) {
+        QXNetSimpleCmd(handle, &request);
+    }
+}
+
+void device_connection::await_channels() {
+    const gate::turn turn(entrance());
+    channels_ = channels::awaited;
 }
 
 void device_connection::send_message(const char* name, const std::string& text) const {
@@ -152,10 +194,23 @@ void device_connection::send_message(const char* name, const std::string& text) 
 bool device_connection::send_status(std::string text, status_timing timing) {
     const gate::turn turn(entrance());
     if (!is_open()) return false;
-    if (timing == status_timing::dropping) status_queue_.clear();
-    if (timing == status_timing::with_channels || !status_queue_.empty()) {
+    if (timing == status_timing::dropping) {
+        status_queue_.clear();
+        queue_overflowed_ = false;
+    }
+    // The channels may have come while the text was made.
+    const bool waits = timing == status_timing::with_channels && channels_ != channels::arrived;
+    if (waits || !status_queue_.empty()) {
         // A device that reports on and on but never sends its channels must not fill the memory.
-        if (status_queue_.size() < kMaxWaitingStatuses) status_queue_.push_back(std::move(text));
+        // The first text is the login's outcome, and the latest tell how it stands now.
+        if (status_queue_.size() == kMaxWaitingStatuses) {
+            status_queue_.erase(status_queue_.begin() + 1);
+            if (!std::exchange(queue_overflowed_, true)) {
+                wrapper_log("[%s] ===status_queue_full:keeps the first and the latest %zu\n",
+                            display_name_.c_str(), kMaxWaitingStatuses - 1);
+            }
+        }
+        status_queue_.push_back(std::move(text));
         return false;
     }
     on_status_(text.c_str(), user_);
@@ -164,6 +219,8 @@ bool device_connection::send_status(std::string text, status_timing timing) {
 
 void device_connection::release_status_queue() {
     const gate::turn turn(entrance());
+    channels_ = channels::arrived;
+    queue_overflowed_ = false;
     while (is_open() && !status_queue_.empty()) {
         const std::string text = std::move(status_queue_.front());
         status_queue_.pop_front();
@@ -181,79 +238,13 @@ void device_connection::on_connection_status_ex(uint32_t status, const char* dev
 }
 
 void device_connection::accept_status(connection_status status) {
-    if (!on_status_) return;
-    auto handle = [this, status = std::move(status)] { handle_connection_status(*this, status); };
-    if (!put_aside([&] { return handle; })) handle();
+    if (on_status_) handle_connection_status(*this, status);
 }
 
 void device_connection::on_connection_message(uint16_t code, const void* data, uint32_t length) {
-    const bool held = put_aside([&] {
-        return [this, code, length, is_null = !data,
-                copy = std::string(as_text(payload_of(data, length)))] {
-            route_message(code, is_null ? nullptr : copy.data(), length);
-        };
-    });
-    if (!held) route_message(code, data, length);
-}
-
-void device_connection::route_message(uint16_t code, const void* data, uint32_t length) {
     // A message that cannot be converted still reaches the raw callback.
     if (on_message_) guarded([&] { handle_device_message(*this, code, payload_of(data, length)); });
     if (is_open() && on_raw_message_) on_raw_message_(code, data, length, user_);
-}
-
-template <class MakeEvent>
-bool device_connection::put_aside(MakeEvent make_event) {
-    std::unique_lock lock(held_lock_);
-    const auto behind_a_delivery = [&] {
-        return held_.holds == 0 && held_.deliverer != std::thread::id() &&
-               held_.deliverer != std::this_thread::get_id();
-    };
-    if (behind_a_delivery()) {
-        held_delivered_.wait(lock, [&] { return !behind_a_delivery() || !is_open(); });
-        if (!is_open()) return true;
-    }
-    if (held_.holds == 0) return false;
-    held_.events.emplace_back(make_event());
-    return true;
-}
-
-void device_connection::fall_silent() noexcept {
-    entrance().shut();
-    // The waiting events may be what a logout's stop of the connection waits for.
-    { const std::lock_guard lock(held_lock_); }
-    held_delivered_.notify_all();
-}
-
-// What the last hold let go is delivered once, by this thread unless another delivers already, and
-// nothing that comes later joins it.
-void device_connection::let_go() noexcept {
-    std::unique_lock lock(held_lock_);
-    if (--held_.holds > 0) return;
-    held_.ready.splice(held_.ready.end(), held_.events);
-    if (held_.deliverer != std::thread::id()) return;
-    held_.deliverer = std::this_thread::get_id();
-    while (!held_.ready.empty()) {
-        const auto event = std::move(held_.ready.front());
-        held_.ready.pop_front();
-        lock.unlock();
-        {
-            const gate::pass pass(entrance());
-            if (pass) guarded(event);
-        }
-        lock.lock();
-    }
-    held_.deliverer = std::thread::id();
-    held_delivered_.notify_all();
-}
-
-device_connection::event_hold::event_hold(device_connection& connection) : connection_(connection) {
-    const std::lock_guard lock(connection_.held_lock_);
-    ++connection_.held_.holds;
-}
-
-device_connection::event_hold::~event_hold() {
-    connection_.let_go();
 }
 
 }  // namespace qx

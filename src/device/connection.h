@@ -1,11 +1,10 @@
 #pragma once
 
-#include <condition_variable>
-#include <functional>
-#include <list>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "common/gate.h"
 #include "common/json.h"
@@ -33,9 +32,8 @@ public:
 
     qx_error_code connection_login(json::view login);
     void connection_logout() noexcept;
-    // Starts no further callback, and drops the events that wait behind held ones. For a logout,
-    // and for one that leaves the rest to one under way.
-    void fall_silent() noexcept;
+    // Starts no further callback. For a logout, and for one that leaves the rest to one under way.
+    void fall_silent() noexcept { entrance().shut(); }
     // Once a logout or a failed login has ended it.
     bool has_ended() const noexcept { return entrance().is_closed(); }
 
@@ -53,8 +51,18 @@ public:
     synchronized<connection_state>::access state() { return state_.lock(); }
     device_facts facts() { return state()->facts; }
 
-    // The device answers with the message of the same code.
-    void request_report(uint16_t code) const;
+    // The device answers with the message of the same code. Asked for before the login has its
+    // handle, it is sent once the handle is known.
+    void request_report(uint16_t code);
+
+    // Whether a successful login's fetch of the device information, or the second fetch of the
+    // HTTP information, waits for the handle. If so the login makes it once the handle is known.
+    bool defer_device_info(login_mode mode);
+    bool defer_http_dev_info();
+
+    // Before the request for the channel information, which may be answered before the status
+    // text that waits for it is queued.
+    void await_channels();
 
     bool has_message_callback() const noexcept { return on_message_ != nullptr; }
     void send_message(const char* name, const std::string& text) const;
@@ -68,28 +76,17 @@ public:
     bool send_status(std::string text, status_timing timing);
     void release_status_queue();
 
-    // While one exists, statuses and messages are put aside. The last to go delivers what was put
-    // aside by then, in order; events that come meanwhile wait for that, then go out themselves.
-    class [[nodiscard]] event_hold {
-    public:
-        explicit event_hold(device_connection& connection);
-        ~event_hold();
-        event_hold(const event_hold&) = delete;
-        event_hold& operator=(const event_hold&) = delete;
-
-    private:
-        device_connection& connection_;
-    };
-
 private:
     friend class session_set;
 
-    struct held_events {
-        int holds = 0;
-        std::list<std::function<void()>> events;  // put aside while held
-        std::list<std::function<void()>> ready;   // let go, for the deliverer
-        std::thread::id deliverer;                // of `ready`, while it delivers
+    // What waits for the handle, one of each kind.
+    struct follow_ups {
+        std::optional<login_mode> device_info;
+        bool http_dev_info = false;
+        std::vector<uint16_t> reports;
     };
+
+    enum class channels : uint8_t { unasked, awaited, arrived };
 
     void on_connection_status(uint32_t status, const void* payload);
     void on_connection_status_ex(uint32_t status, const char* device_info,
@@ -97,11 +94,11 @@ private:
     void on_connection_message(uint16_t code, const void* data, uint32_t length);
 
     void accept_status(connection_status status);
-    void route_message(uint16_t code, const void* data, uint32_t length);
-    // Whether the event was put aside, or dropped, rather than left to the caller to handle.
-    template <class MakeEvent>
-    bool put_aside(MakeEvent make_event);
-    void let_go() noexcept;
+    // Runs what waited for the handle.
+    void run_follow_ups();
+    // Whether the handle is known; if not, `add` notes what waits for it.
+    template <class Add>
+    bool defer(Add add);
 
     const uint64_t id_ = 0;
     const std::string display_name_;
@@ -113,10 +110,13 @@ private:
     void* const user_ = nullptr;
 
     synchronized<connection_state> state_;
-    std::mutex held_lock_;  // the application is never called while it is held
-    std::condition_variable held_delivered_;
-    held_events held_;
-    std::list<std::string> status_queue_;  // guarded by the gate's turn
+    std::mutex follow_up_lock_;  // guards this block
+    bool has_handle_ = false;
+    follow_ups waiting_;
+    // Guarded by the gate's turn.
+    std::deque<std::string> status_queue_;
+    channels channels_ = channels::unasked;
+    bool queue_overflowed_ = false;
     net_handle handle_;
 
     // Its place among the logins that a logout is ending; guarded by the device's session set.

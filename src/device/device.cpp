@@ -33,9 +33,9 @@ qx_error_code device::device_login(const device_login_param& param) {
 
     const auto next = std::make_shared<device_connection>(login.root(), param, *earlier);
     while (!replace_connection(*earlier, next)) earlier = device_logout_clear_instance();
-    const qx_error_code result = next->connection_login(login.root());
+    // Before the start: a callback inside it may log out, or in elsewhere, and say so here.
     record_caches_->record_cache_address(next->display_name(), next->port());
-    return result;
+    return next->connection_login(login.root());
 }
 
 // False when another thread has logged in meanwhile.

@@ -91,13 +91,6 @@ std::optional<std::string> copy_of(const char* text) {
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-// QXNet fills copies: it may deliver messages meanwhile, which need the connection's lock.
-void fetch_http_dev_info(device_connection& connection) {
-    http_dev_info_record info = connection.state()->http_dev_info;
-    QXNetGetHttpDevInfo(connection.connection_handle(), info.data(), sizeof info);
-    connection.state()->http_dev_info = info;
-}
-
 std::optional<device_facts> fetch_login_rsp(device_connection& connection, login_mode mode) {
     {
         const auto state = connection.state();
@@ -116,17 +109,18 @@ std::optional<device_facts> fetch_login_rsp(device_connection& connection, login
     return facts;
 }
 
-// Fills `channel_wait` when the statuses must wait for the channel information. Its answer could
-// overtake the "success" text and find nothing to release, so events are held until that is queued.
-void fetch_device_info(device_connection& connection, login_mode mode,
-                       std::optional<device_connection::event_hold>& channel_wait) {
+// Whether the statuses must wait for the channel information; never when `text_waits` is false,
+// as when the status text has gone out already.
+bool fetch_device_info(device_connection& connection, login_mode mode, bool text_waits) {
     const auto facts = fetch_login_rsp(connection, mode);
-    if (!facts) return;
+    if (!facts) return false;
 
+    bool waits = false;
     if (mode == login_mode::binary && connection.sends_requests()) {
         if (facts->has_camera_channels()) {
             // Messages are not looked at without their callback, so nothing would end the wait.
-            if (connection.has_message_callback()) channel_wait.emplace(connection);
+            waits = text_waits && connection.has_message_callback();
+            if (waits) connection.await_channels();
             connection.request_report(kMsgChannelStatus);
         }
         if (facts->has_camera_channels() || facts->type == kDeviceTypeDvr) {
@@ -137,6 +131,12 @@ void fetch_device_info(device_connection& connection, login_mode mode,
         }
     }
     fetch_http_dev_info(connection);
+    return waits;
+}
+
+bool reports_channels_online(device_connection& connection, login_mode mode) {
+    return mode == login_mode::binary && connection.has_message_callback() &&
+           !connection.facts().has_camera_channels();
 }
 
 void add_info(Json::Value& document, byte_view http_dev_info, const connection_status& status,
@@ -163,20 +163,33 @@ Json::Value status_document(const status_row& row, const connection_status& stat
     return document;
 }
 
+struct refreshed {
+    bool facts = false;  // false when that waits for the login's handle
+    bool waits_for_channels = false;
+};
+
 // What a login tells of the device, fetched before its status is reported.
-void refresh_facts(device_connection& connection, const status_row& row,
-                   std::optional<device_connection::event_hold>& channel_wait) {
-    if (row.is_login()) fetch_device_info(connection, row.login, channel_wait);
-    if (row.kind == status_kind::first_login) fetch_http_dev_info(connection);
+refreshed refresh_facts(device_connection& connection, const status_row& row) {
+    if (row.is_login()) {
+        if (connection.defer_device_info(row.login)) {
+            connection.state()->mode = row.login;
+            return {};
+        }
+        return {.facts = true, .waits_for_channels = fetch_device_info(connection, row.login, true)};
+    }
+    if (row.kind == status_kind::first_login && !connection.defer_http_dev_info()) {
+        fetch_http_dev_info(connection);
+    }
+    return {.facts = true};
 }
 
 void report_status(device_connection& connection, const status_row& row,
-                   const connection_status& status, bool waits_for_channels) {
+                   const connection_status& status, refreshed facts) {
     using status_timing = device_connection::status_timing;
     auto timing = status_timing::in_order;
     if (row.kind == status_kind::link || row.kind == status_kind::mode) {
         timing = status_timing::dropping;
-    } else if (waits_for_channels) {
+    } else if (facts.waits_for_channels) {
         timing = status_timing::with_channels;
     }
 
@@ -191,8 +204,7 @@ void report_status(device_connection& connection, const status_row& row,
         const channel_states states = json_channel_states(*connection.state());
         send_channel_status_ex(connection, states);
     }
-    if (binary_login && connection.has_message_callback() &&
-        !connection.facts().has_camera_channels()) {
+    if (facts.facts && reports_channels_online(connection, row.login)) {
         report_all_channels_online(connection);
     }
 }
@@ -220,9 +232,19 @@ connection_status connection_status::with_info(uint32_t code, const char* device
 void handle_connection_status(device_connection& connection, const connection_status& status) {
     const status_row* row = row_of(status.code);
     if (!row) return;
-    std::optional<device_connection::event_hold> channel_wait;
-    refresh_facts(connection, *row, channel_wait);
-    report_status(connection, *row, status, channel_wait.has_value());
+    report_status(connection, *row, status, refresh_facts(connection, *row));
+}
+
+void follow_up_login(device_connection& connection, login_mode mode) {
+    fetch_device_info(connection, mode, false);
+    if (reports_channels_online(connection, mode)) report_all_channels_online(connection);
+}
+
+// QXNet fills copies: it may deliver messages meanwhile, which need the connection's lock.
+void fetch_http_dev_info(device_connection& connection) {
+    http_dev_info_record info = connection.state()->http_dev_info;
+    QXNetGetHttpDevInfo(connection.connection_handle(), info.data(), sizeof info);
+    connection.state()->http_dev_info = info;
 }
 
 }  // namespace qx

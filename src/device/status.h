@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "device/connection_state.h"
 #include "platform/qxnet_connection.h"
 
 namespace qx {
@@ -24,5 +25,9 @@ struct connection_status {
 };
 
 void handle_connection_status(device_connection& connection, const connection_status& status);
+
+// What a successful login's status could not do before the login had its handle.
+void follow_up_login(device_connection& connection, login_mode mode);
+void fetch_http_dev_info(device_connection& connection);
 
 }  // namespace qx

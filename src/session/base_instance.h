@@ -97,7 +97,7 @@ protected:
     template <class Start>
     bool run_with(net_handle& handle, Start start) {
         set_running(true);
-        const bool accepted = handle.adopt(start());
+        const bool accepted = handle.adopt(starting(start));
         if (!accepted) set_running(false);
         return accepted;
     }

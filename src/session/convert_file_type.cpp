@@ -22,7 +22,7 @@ public:
         converter_.create(play_kind::local_file);
         set_running(true);
         const bool started =
-            QXPlayConvertFileStart(converter_.get(), source.c_str(), target.c_str(), this,
+            QXPlayConvertFileStart(converter_.get(), source.c_str(), target.c_str(), user_value(),
                                    relay<&convert_file_type::on_convert_progress>) == 0;
         set_running(started);
         log_result(tag(), "convert_file_type start", started);

@@ -91,7 +91,7 @@ private:
                                  const std::string& password) {
         return {
             .on_status = relay<&download_record::on_download_status>,
-            .user = this,
+            .user = user_value(),
             .max_single_file_size = request["max single file size"].u32(),
             .on_text = relay<&download_record::on_download_json>,
             .on_data = relay<&download_record::on_download_data, kDataTaken>,

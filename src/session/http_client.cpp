@@ -24,7 +24,7 @@ public:
             .body = request["post_data"].reads_as_text() ? body.c_str() : nullptr,
             .method = request["http_method"].text() != "get",
             .on_response = record_relay<&qx_wrapper_http_client::on_http_response>,
-            .user = this,
+            .user = user_value(),
         };
         return open(nobody, [&] { return QXNetStartHttpClient(&record); });
     }

@@ -55,7 +55,7 @@ public:
         if (const qx_error_code error = open(request.root())) return error;
 
         QXPlaySetCallbackMessageEx(play_port(), relay<&local_playback::on_local_play_message>,
-                                   this);
+                                   user_value());
         register_draw_and_zoom();
         register_many_callbacks();
         set_running(true);

@@ -31,8 +31,8 @@ public:
         const bool png = request["picture type"].text() == "png";
         QXPlaySetCapturePictureCallback(
             play_port(), png ? picture_kind::png : picture_kind::other,
-            relay<&local_playback_thumbnails::on_local_thumbnail_picture>, this);
-        QXPlaySetCallbackMessageEx(play_port(), on_local_thumbnail_message, this);
+            relay<&local_playback_thumbnails::on_local_thumbnail_picture>, user_value());
+        QXPlaySetCallbackMessageEx(play_port(), on_local_thumbnail_message, user_value());
         set_running(true);
         QXPlayStartPlay(play_port());
         log_result(tag(), kStart, true);

@@ -44,7 +44,7 @@ public:
             .p2p_type = code_of(p2p_type_table, request["p2p type"].text(), 0),
             .ddns_id_server = null_if_empty(ddns_server),
             .on_status = record_relay<&p2p_tunnel::on_tunnel_status>,
-            .user = this,
+            .user = user_value(),
             .oem_type = code_of(oem_type_table, request["oem type"].text(), 0),
             .protocol_mask = requested_protocols(request.root(), "protocol"),
             .check_http_api_version = request["enable_http_api_version_check"].boolean(),

@@ -17,7 +17,7 @@ void playing_session::bind_window(void* window, json::view start_json) {
 void playing_session::register_draw_and_zoom() {
     if (on_draw_) QXPlayRegisterSdkwrapperDrawCallback(play_port(), on_draw_, user());
     if (on_zoom_) {
-        const play_zoom_record record{relay<&playing_session::on_zoom>, this};
+        const play_zoom_record record{relay<&playing_session::on_zoom>, user_value()};
         QXPlaySetZoomCallback(play_port(), &record);
     }
 }

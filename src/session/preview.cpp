@@ -43,7 +43,8 @@ public:
         if (!request) return log_error(tag(), "preview start", qx_parse_json_error);
         if (!port_.create(play_kind::preview)) return qx_failed;
 
-        QXPlaySetCallbackMessageEx(play_port(), relay<&preview::on_preview_play_message>, this);
+        QXPlaySetCallbackMessageEx(play_port(), relay<&preview::on_preview_play_message>,
+                                   user_value());
         // An application that takes the pictures draws them itself.
         bind_window(record.on_picture ? nullptr : record.window, request.root());
         QXPlaySetCushionRange(play_port(), 1, 200);
@@ -71,7 +72,7 @@ public:
         if (!stream_.release()) return qx_failed;
         stream_type_ = stream_type;
         flush_port();
-        return success_if(stream_.adopt(open_stream()));
+        return success_if(stream_.adopt(starting([&] { return open_stream(); })));
     }
 
     void stop() noexcept override {
@@ -97,8 +98,8 @@ private:
             .channel = channel_,
             .stream_type = stream_type_,
             .auto_connect = auto_connect_,
-            .on_data = direct_relay<&preview::on_preview_data>,
-            .user = this,
+            .on_data = frame_relay<&preview::on_preview_data>,
+            .user = user_value(),
             .on_status = relay<&preview::on_preview_status>,
             .on_text = relay<&preview::on_preview_text>,
         };

@@ -62,7 +62,8 @@ public:
 
         return with_port([&] {
             QXPlaySetCallbackMessageEx(play_port(),
-                                       relay<&remote_playback::on_playback_play_message>, this);
+                                       relay<&remote_playback::on_playback_play_message>,
+                                       user_value());
             bind_window(record.window, request.root());
             register_draw_and_zoom();
             register_many_callbacks();
@@ -195,10 +196,10 @@ private:
         }
         request_.channel = channel_;
         request_.record_type = start["record type"].u32();
-        request_.on_data = direct_relay<&remote_playback::on_playback_data, kFrameHeld>;
+        request_.on_data = frame_relay<&remote_playback::on_playback_data, kFrameHeld>;
         request_.on_status = relay<&remote_playback::on_playback_status>;
         request_.on_text = relay<&remote_playback::on_playback_text>;
-        request_.user = this;
+        request_.user = user_value();
         request_.stream_type = recorded_stream_of(start);
         take_numbers(request_.record_type_ex, start["record_type_ex"]);
         if (const auto dst = start["dst flag"]; dst.reads_as_number()) {
@@ -214,7 +215,8 @@ private:
         const bool logged_out = connection().connection_handle() != connection_handle();
         if (logged_out || port_.withdrawn()) return qx_failed;
         running_speed_ = request.speed_code;
-        return success_if(stream_.adopt(QXNetStartRecordPlayV2(connection_handle(), &request)));
+        return success_if(stream_.adopt(
+            starting([&] { return QXNetStartRecordPlayV2(connection_handle(), &request); })));
     }
 
     qx_error_code open_stream_marked(uint8_t record_play_request::*reason) {

@@ -53,7 +53,7 @@ public:
         if (!query) return log_error(tag(), kStart, qx_invalid_argument);
         query->struct_version = kDetailedRecords.struct_version;
         query->on_records = relay<&remote_playback_thumbnails::on_thumbnail_day_records>;
-        query->user = this;
+        query->user = user_value();
         channel_ = query->channel;
         reverse_ = request["reverse callback"].boolean();
 
@@ -93,11 +93,12 @@ public:
             .type = kDeleteThumbnails,
             .data = items.data(),
             .size = static_cast<uint32_t>(items.size() * sizeof(thumbnail_delete_item)),
-            .user = this,
+            .user = user_value(),
             .on_result = relay<&remote_playback_thumbnails::on_thumbnail_delete_result>,
             .timeout_ms = kDeleteTimeoutMs,
         };
-        return success_if(deletion_.keep(QXNetRemoteTestEx(connection_handle(), &deletion)));
+        return success_if(deletion_.keep(
+            starting([&] { return QXNetRemoteTestEx(connection_handle(), &deletion); })));
     }
 
     void stop() noexcept override {
@@ -126,7 +127,7 @@ private:
             .records = records.data(),
             .count = static_cast<uint32_t>(records.size()),
             .on_thumbnail = relay<&remote_playback_thumbnails::on_thumbnail_result>,
-            .user = this,
+            .user = user_value(),
             .directory = directory_.c_str(),
             .picture_type = picture_type_,
         };
@@ -173,7 +174,7 @@ private:
             details.append(record_summary(records[i], enter_in_day_list(records[i])));
         }
         deliver(thumbnail_report("day search", std::move(details)));
-        if (running()) pictures_.keep(request_pictures(records));
+        if (running()) pictures_.keep(starting([&] { return request_pictures(records); }));
     }
 
     void on_thumbnail_result(const thumbnail_result_record* result) {

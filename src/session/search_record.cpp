@@ -83,7 +83,7 @@ public:
             .record_type = request["record type"].u32(),
             .stream_type = recorded_stream_of(request),
             .time = *time,
-            .user = this,
+            .user = user_value(),
             .on_records = relay<&search_record::on_month_search_result>,
             .on_no_authority = relay<&search_record::on_search_no_authority>,
         };
@@ -120,7 +120,7 @@ public:
         if (query.smart_search) take_numbers(query.smart_region, region);
         query.on_records = relay<&search_record::on_day_search_result>;
         query.on_no_authority = relay<&search_record::on_search_no_authority>;
-        query.user = this;
+        query.user = user_value();
 
         owner()->record_caches().record_cache_reset(channel_);
         return open(

@@ -116,7 +116,7 @@ private:
     qx_error_code start_play(bool has_members) {
         if (has_members) {
             QXPlaySetCallbackMessageEx(play_port(), relay<&sync_playback::on_sync_play_message>,
-                                       this);
+                                       user_value());
             set_running(true);
             QXPlayStartPlay(play_port());
         }

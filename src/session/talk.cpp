@@ -77,8 +77,8 @@ private:
             code_of(talk_mode_words, request["talk mode"].text(), talk_mode::half_duplex);
         const talk_play_request play = play_request_of(request, mode);
         const talk_net_request net{
-            .on_data = direct_relay<&talk::on_talk_data>,
-            .user = this,
+            .on_data = frame_relay<&talk::on_talk_data>,
+            .user = user_value(),
             .duplex = mode == talk_mode::half_duplex || mode == talk_mode::full_duplex,
             .full_duplex = mode == talk_mode::full_duplex,
             .analogue = mode == talk_mode::analogue,
@@ -91,8 +91,10 @@ private:
         }
 
         // Through the gate, since the stop closes the line while QXPlay is still capturing.
-        QXPlayRegisterSetDualCallback(play_port(), relay<&talk::on_talk_captured_audio>, this);
-        QXPlayRegisterSetAudioDbCallback(play_port(), relay<&talk::on_talk_audio_level>, this);
+        QXPlayRegisterSetDualCallback(play_port(), relay<&talk::on_talk_captured_audio>,
+                                      user_value());
+        QXPlayRegisterSetAudioDbCallback(play_port(), relay<&talk::on_talk_audio_level>,
+                                         user_value());
         const int32_t refusal = QXPlayStartDualTalk_V1(play_port(), &play);
         return refusal == kPlayRefusesTalk ? qx_talk_start_refused : success_if(refusal == 0);
     }

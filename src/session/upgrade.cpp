@@ -91,7 +91,7 @@ public:
         upgrade_start_record record{
             .file_name = file_name.c_str(),
             .on_status = relay<&upgrade::on_upgrade_status>,
-            .user = this,
+            .user = user_value(),
             .file_type = *file_type,
             .sleep_time = request["sleep time"].i32(),
         };

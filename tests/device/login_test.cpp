@@ -112,7 +112,8 @@ TEST_F(Login, AFailedOneLeavesTheDeviceLoggedOut) {
     EXPECT_EQ(qx_device_login_ex(&param), -1);
     EXPECT_EQ(qx_device_logout(cam.handle), 0);
     EXPECT_THAT(take_log(), ElementsAre("[other] call <connection login> result:fail\n"));
-    EXPECT_THAT(cam.statuses.take(), IsEmpty());
+    // What came before the refusal went out at once.
+    EXPECT_THAT(cam.statuses.take(), ElementsAre(status("user or password error")));
     EXPECT_EQ(qx_get_channel_number(cam.handle), 0);
 }
 
