@@ -214,15 +214,19 @@ QX_API device_handle qx_create_device(void);
 QX_API int32_t qx_destroy_device(device_handle handle);
 
 /*
- * The callbacks of a login come on threads of QXNet; those that are due before the login call has
- * returned come inside it. They may call any function, the device's own logout, login and
- * destruction included. None comes after the logout has returned.
+ * The callbacks of a login come on threads of QXNet, as soon as QXNet sends them, also before the
+ * login call has returned; a login that then fails, giving qx_failed, may have delivered some. The
+ * camera's channel messages that follow a "success" which came that early come on the login's own
+ * thread, before the call returns. They may call any function, the device's own logout, login and
+ * destruction included. None comes after the logout has returned, or after a failed login.
  *
  * status_callback: {"status": word}, one at a time and in order. "success" means logged in; after a
  * login to a recorder of type 3 or 6 it waits for the channel information, if there is a
- * message_callback, and so do the statuses behind it, 64 at most: later ones are dropped, unless
- * one that tells the link is gone or changed its mode replaces them all. Without a status_callback
- * the device's information is never fetched.
+ * message_callback, and so do the statuses behind it, 64 at most: the first and the latest 63 are
+ * kept, and the wrapper log says when others were dropped, unless one that tells the link is gone
+ * or changed its mode replaces them all. A "success" that comes before the login call has returned
+ * does not wait, and has no "info". Without a status_callback the device's information is never
+ * fetched.
  * message_callback: a device message or summary by name; several can run at once. The library reads
  * a device's messages only with it, so without it a recorder's channel abilities stay false.
  * raw_message_callback: every message as received, after its converted form.

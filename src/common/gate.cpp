@@ -32,29 +32,18 @@ private:
     detail::user_cell& cell_;
 };
 
-detail::user_cell& cell_at(uint32_t index) {
-    auto& chunk = detail::user_cell_chunks[index / detail::kUserCellsPerChunk];
-    detail::user_cell* cells = chunk.load(std::memory_order_relaxed);
-    if (!cells) {
-        // Never freed: a late callback may still look into it.
-        cells = new detail::user_cell[detail::kUserCellsPerChunk];
-        chunk.store(cells, std::memory_order_release);
-    }
-    return cells[index % detail::kUserCellsPerChunk];
-}
-
 // Under the pool's lock. The name is the cell's place and how often it has been named.
 uint64_t name_cell(callback_target& target, std::weak_ptr<callback_target> owner) {
     const auto pooled = pool->lock();
     uint32_t index = 0;
     if (!pooled->free.empty()) {
         index = pooled->free.back();
-    } else if (pooled->used < detail::kUserCellsPerChunk * detail::kUserCellChunks) {
+    } else if (pooled->used < detail::kUserCells) {
         index = pooled->used;
     } else {
         throw std::bad_alloc();
     }
-    detail::user_cell& cell = cell_at(index);
+    detail::user_cell& cell = detail::user_cells[index];
     if (pooled->free.empty()) {
         pooled->free.reserve(pooled->used + 1);  // so that freeing the cell cannot fail
         ++pooled->used;
@@ -64,20 +53,29 @@ uint64_t name_cell(callback_target& target, std::weak_ptr<callback_target> owner
     const uint64_t name = uint64_t{++cell.generation} << 32 | (index + 1);
     {
         const cell_lock locked(cell);
-        cell.owner = std::move(owner);
+        if (!cell.has_owner) {
+            new (cell.owner) std::weak_ptr<callback_target>();
+            cell.has_owner = true;
+        }
+        cell.owner_ptr() = std::move(owner);
     }
     cell.target = &target;
-    cell.unsettled.store(0, std::memory_order_relaxed);
+    {
+        const cell_lock locked(cell);
+        cell.unsettled = 0;
+    }
     cell.name.store(name, std::memory_order_release);
+    cell.settled_name.store(name, std::memory_order_release);
     return name;
 }
 
 void free_cell(uint64_t name) noexcept {
     detail::user_cell* cell = detail::cell_of(reinterpret_cast<void*>(name));
+    cell->settled_name.store(0, std::memory_order_release);
     cell->name.store(0, std::memory_order_release);
     {
         const cell_lock locked(*cell);
-        cell->owner.reset();
+        cell->owner_ptr().reset();
     }
     cell->target = nullptr;
     const auto pooled = pool->lock();
@@ -88,7 +86,7 @@ void free_cell(uint64_t name) noexcept {
 
 namespace detail {
 
-std::atomic<user_cell*> user_cell_chunks[kUserCellChunks];
+constinit user_cell user_cells[kUserCells];
 
 std::shared_ptr<callback_target> find_target(void* user) noexcept {
     user_cell* cell = cell_of(user);
@@ -97,7 +95,7 @@ std::shared_ptr<callback_target> find_target(void* user) noexcept {
     if (cell->name.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(user)) {
         return nullptr;
     }
-    return cell->owner.lock();
+    return cell->has_owner ? cell->owner_ptr().lock() : nullptr;
 }
 
 }  // namespace detail
@@ -124,13 +122,16 @@ callback_target::~callback_target() {
 
 detail::user_cell& callback_target::begin_start() {
     detail::user_cell& cell = *detail::cell_of(user_value());
-    cell.unsettled.fetch_add(1);
+    const cell_lock locked(cell);
+    ++cell.unsettled;
+    cell.settled_name.store(0, std::memory_order_seq_cst);
     return cell;
 }
 
 void callback_target::end_start(detail::user_cell& cell, bool accepted) noexcept {
-    if (!accepted) cell.unsettled.fetch_or(detail::user_cell::kRefused);
-    cell.unsettled.fetch_sub(1);
+    const cell_lock locked(cell);
+    if (!accepted) cell.unsettled |= detail::user_cell::kRefused;
+    if (--cell.unsettled == 0) cell.settled_name.store(cell.name, std::memory_order_release);
 }
 
 gate::pass::pass(gate& through) noexcept {

@@ -215,39 +215,45 @@ private:
 
 namespace detail {
 
-// What a user value names. Cells are never freed, and one is named anew each time it is reused.
-struct user_cell {
+// What a user value names. Cells are never freed, and one is named anew each time it is reused. It
+// is trivially destructible, so that the table needs no destructor at exit, when QXNet's threads
+// may still call back.
+struct alignas(64) user_cell {
     static constexpr uint32_t kRefused = 1U << 31;
 
     std::atomic<uint64_t> name{0};  // 0 while free
-    // The starts under way, and kRefused once one has been refused.
-    std::atomic<uint32_t> unsettled{0};
+    // The name while no start is under way and none has been refused, else 0.
+    std::atomic<uint64_t> settled_name{0};
     callback_target* target = nullptr;
-    std::atomic_flag busy;  // guards `owner`
-    std::weak_ptr<callback_target> owner;
-    uint32_t generation = 0;  // guarded by the pool
+    std::atomic_flag busy;  // guards what follows
+    // The starts under way, and kRefused once one has been refused.
+    uint32_t unsettled = 0;
+    uint32_t generation = 0;  // guarded by the pool instead
+    bool has_owner = false;
+    alignas(std::weak_ptr<callback_target>) unsigned char owner[sizeof(std::weak_ptr<callback_target>)];
+
+    std::weak_ptr<callback_target>& owner_ptr() noexcept {
+        return *std::launder(reinterpret_cast<std::weak_ptr<callback_target>*>(owner));
+    }
 };
 
-inline constexpr size_t kUserCellsPerChunk = 512;
-inline constexpr size_t kUserCellChunks = 4096;
-extern std::atomic<user_cell*> user_cell_chunks[kUserCellChunks];
+// More than a process needs at once: each device has a login and at most a few hundred sessions.
+inline constexpr size_t kUserCells = size_t{1} << 18;
+// Zero until used, so its pages cost nothing until then.
+extern user_cell user_cells[kUserCells];
 
 inline user_cell* cell_of(void* user) noexcept {
     const auto name = reinterpret_cast<uintptr_t>(user);
     const size_t index = static_cast<uint32_t>(name) - size_t{1};
-    if (index >= kUserCellsPerChunk * kUserCellChunks) return nullptr;
-    user_cell* chunk = user_cell_chunks[index / kUserCellsPerChunk].load(std::memory_order_acquire);
-    return chunk ? chunk + index % kUserCellsPerChunk : nullptr;
+    return index < kUserCells ? &user_cells[index] : nullptr;
 }
 
 // The target while its starts have settled, else null.
 inline callback_target* settled_target(void* user) noexcept {
     user_cell* cell = cell_of(user);
-    if (!cell || cell->name.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(user) ||
-        cell->unsettled.load(std::memory_order_acquire) != 0) {
-        return nullptr;
-    }
-    return cell->target;
+    const bool settled =
+        cell && cell->settled_name.load(std::memory_order_acquire) == reinterpret_cast<uintptr_t>(user);
+    return settled ? cell->target : nullptr;
 }
 
 // Null once the target has gone.

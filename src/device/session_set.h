@@ -1,32 +1,32 @@
 // The sessions of one device, and who ends them when the device logs out.
 //
-// Who waits for whom. As in a lock order, each waits only for those below it, so no cycle of waits
-// forms inside the library:
+// Who waits for whom. Callbacks run on threads of QXNet and QXPlay, the application's calls on its
+// own. As in a lock order, each waits only for those below it, so no cycle of waits forms inside
+// the library:
 //   1. A logout made on no callback of the device waits until the running logout has ended, and
 //      then runs itself.
 //   2. The running logout, at most one for each device, waits for the callbacks of what it ends,
-//      but not for one that it runs inside, and for nothing else.
-//   3. A callback of the device, of its logins or of its sessions waits for no logout. While one
-//      runs, a logout from the callback silences the latest login, whatever state that is in, and
-//      the sessions, and leaves them to the running one, which ends them before it returns. When
-//      none runs, it becomes the running one. A start that fails in a callback does not wait for
-//      the running logout either: see below.
-//   4. An event that comes while its login delivers held events waits for that delivery, and stops
-//      waiting once the login is shut, as the running logout does before it waits for the login's
-//      callbacks.
-// What else a callback waits for is the application's choice, and its one rule is that a callback
-// must not wait for a callback that may wait for it.
+//      but not for those of a session or login that it runs inside, and for QXNet's and QXPlay's
+//      stops, which wait for the same callbacks. It waits for nothing else.
+//   3. A callback of the device, of its logins or of its sessions, on a thread of QXNet or QXPlay,
+//      waits for no logout. While one runs, a logout from the callback silences the latest login,
+//      whatever state that is in, and the sessions, and leaves them to the running one, which ends
+//      them before it returns. When none runs, it becomes the running one. A start that fails in a
+//      callback does not wait for the running logout either: see below.
+// A thread of QXNet or QXPlay waits for the application in two ways only: when a call that the
+// application makes on it waits for callbacks, as a stop, a logout or a failed start does, in the
+// way of QXNet's own stops; and when one of a login's statuses, or of a session's texts, waits for
+// the delivery of the one before it, which keeps their order. What else a callback waits for is the
+// application's choice, and its one rule is that a callback must not wait for a callback that may
+// wait for it.
 //
 // The logins to end. The running logout keeps one list of them, its own first, then those that
 // callbacks leave to it. A login stays listed until it has been ended, so a callback that finds it
 // there only silences it; a login that has ended may be listed again, which ends nothing twice.
 //
-// Events held back. A login holds back the statuses and messages that come while it starts, and
-// delivers them in order before it returns; a successful login's request for the channel
-// information holds them back in the same way until its status text is queued. Whoever lets go of
-// the last hold delivers only what was held by then: events that come meanwhile wait for that
-// delivery and then go out on their own threads, as after the login. A logout lets them go at once,
-// and they are dropped.
+// Nothing held back. The statuses and messages that come while a login starts go out at once; what
+// waits for the handle is the library's own follow-up requests, which the login makes once QXNet
+// has given it.
 //
 // When a failed start is taken over. A start that fails waits for its session's callbacks before it
 // ends the session. If the running logout is one of them, it may be waiting for the callback that
