@@ -172,13 +172,24 @@ TEST_F(Status, ARecordersStatusesWaitForItsChannels) {
 TEST_F(Status, NoMoreThan64WaitForTheChannels) {
     test_device& nvr = new_device();
     start_login(nvr, device_info(6, 1));
+    take_log();
     nvr.send_status(101);
-    for (int i = 0; i < 100; ++i) nvr.send_status(163);
+    for (int i = 0; i < 100; ++i) nvr.send_status(102);
+    nvr.send_status(111);
+    EXPECT_THAT(take_log(),
+                ElementsAre("[cam] ===status_queue_full:keeps the first and the latest 63\n"));
+    nvr.send_status(163);
+    nvr.send_status(163);
+    EXPECT_THAT(take_log(), IsEmpty()) << "once for each wait";
     nvr.send_message(611, kOneChannel);
     const texts delivered = nvr.statuses.take();
     ASSERT_EQ(delivered.size(), 64);
-    EXPECT_EQ(delivered.front(), status("success"));
-    EXPECT_EQ(delivered.back(), status("device reboot"));
+    // The outcome of the login, and the latest, which tell how it stands now.
+    EXPECT_EQ(delivered[0], status("success"));
+    EXPECT_EQ(delivered[60], status("user logined"));
+    EXPECT_EQ(delivered[61], status("force change password"));
+    EXPECT_EQ(delivered[62], status("device reboot"));
+    EXPECT_EQ(delivered[63], status("device reboot"));
 
     // A link that is gone still replaces what waits.
     nvr.send_status(101);
