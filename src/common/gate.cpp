@@ -21,16 +21,20 @@ immortal<synchronized<user_cell_pool>> pool;
 // A spin lock: what it guards is a weak_ptr, held for a moment.
 class cell_lock {
 public:
-    explicit cell_lock(detail::user_cell& cell) noexcept : cell_(cell) {
-        while (cell_.busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    explicit cell_lock(detail::user_cell& cell) noexcept : busy_(cell.busy) {
+        while (busy_.exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
     }
-    ~cell_lock() { cell_.busy.clear(std::memory_order_release); }
+    ~cell_lock() { busy_.store(0, std::memory_order_release); }
     cell_lock(const cell_lock&) = delete;
     cell_lock& operator=(const cell_lock&) = delete;
 
 private:
-    detail::user_cell& cell_;
+    std::atomic_ref<uint32_t> busy_;
 };
+
+void store_word(uint64_t& word, uint64_t value) noexcept {
+    std::atomic_ref<uint64_t>(word).store(value, std::memory_order_release);
+}
 
 // Under the pool's lock. The name is the cell's place and how often it has been named.
 uint64_t name_cell(callback_target& target, std::weak_ptr<callback_target> owner) {
@@ -64,20 +68,19 @@ uint64_t name_cell(callback_target& target, std::weak_ptr<callback_target> owner
         const cell_lock locked(cell);
         cell.unsettled = 0;
     }
-    cell.name.store(name, std::memory_order_release);
-    cell.settled_name.store(name, std::memory_order_release);
+    store_word(cell.name, name);
+    store_word(cell.settled_name, name);
     return name;
 }
 
 void free_cell(uint64_t name) noexcept {
-    detail::user_cell* cell = detail::cell_of(reinterpret_cast<void*>(name));
-    cell->settled_name.store(0, std::memory_order_release);
-    cell->name.store(0, std::memory_order_release);
+    detail::user_cell* cell = detail::cell_of(name);
+    store_word(cell->settled_name, 0);
+    store_word(cell->name, 0);
     {
         const cell_lock locked(*cell);
         cell->owner_ptr().reset();
     }
-    cell->target = nullptr;
     const auto pooled = pool->lock();
     pooled->free.push_back(static_cast<uint32_t>(name) - 1);
 }
@@ -86,15 +89,14 @@ void free_cell(uint64_t name) noexcept {
 
 namespace detail {
 
-constinit user_cell user_cells[kUserCells];
+user_cell user_cells[kUserCells];
 
 std::shared_ptr<callback_target> find_target(void* user) noexcept {
-    user_cell* cell = cell_of(user);
+    const auto name = reinterpret_cast<uintptr_t>(user);
+    user_cell* cell = cell_of(name);
     if (!cell) return nullptr;
     const cell_lock locked(*cell);
-    if (cell->name.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(user)) {
-        return nullptr;
-    }
+    if (load_word(cell->name) != name) return nullptr;
     return cell->has_owner ? cell->owner_ptr().lock() : nullptr;
 }
 
@@ -121,17 +123,17 @@ callback_target::~callback_target() {
 }
 
 detail::user_cell& callback_target::begin_start() {
-    detail::user_cell& cell = *detail::cell_of(user_value());
+    detail::user_cell& cell = *detail::cell_of(reinterpret_cast<uintptr_t>(user_value()));
     const cell_lock locked(cell);
     ++cell.unsettled;
-    cell.settled_name.store(0, std::memory_order_seq_cst);
+    store_word(cell.settled_name, 0);
     return cell;
 }
 
 void callback_target::end_start(detail::user_cell& cell, bool accepted) noexcept {
     const cell_lock locked(cell);
     if (!accepted) cell.unsettled |= detail::user_cell::kRefused;
-    if (--cell.unsettled == 0) cell.settled_name.store(cell.name, std::memory_order_release);
+    if (--cell.unsettled == 0) store_word(cell.settled_name, detail::load_word(cell.name));
 }
 
 gate::pass::pass(gate& through) noexcept {

@@ -215,45 +215,50 @@ private:
 
 namespace detail {
 
-// What a user value names. Cells are never freed, and one is named anew each time it is reused. It
-// is trivially destructible, so that the table needs no destructor at exit, when QXNet's threads
-// may still call back.
+// What a user value names. Cells are never freed, and one is named anew each time it is reused.
+// Plain data that is zero to begin with, so that the table costs nothing until used and needs no
+// destructor at exit, when QXNet's threads may still call back. Its words are read and written as
+// atomics, through std::atomic_ref.
 struct alignas(64) user_cell {
     static constexpr uint32_t kRefused = 1U << 31;
 
-    std::atomic<uint64_t> name{0};  // 0 while free
-    // The name while no start is under way and none has been refused, else 0.
-    std::atomic<uint64_t> settled_name{0};
-    callback_target* target = nullptr;
-    std::atomic_flag busy;  // guards what follows
+    uint64_t name;          // 0 while free
+    uint64_t settled_name;  // the name while no start is under way and none was refused, else 0
+    callback_target* target;
+    uint32_t busy;  // a spin lock of what follows
     // The starts under way, and kRefused once one has been refused.
-    uint32_t unsettled = 0;
-    uint32_t generation = 0;  // guarded by the pool instead
-    bool has_owner = false;
-    alignas(std::weak_ptr<callback_target>) unsigned char owner[sizeof(std::weak_ptr<callback_target>)];
+    uint32_t unsettled;
+    uint32_t generation;  // guarded by the pool instead
+    bool has_owner;
+    alignas(
+        std::weak_ptr<callback_target>) unsigned char owner[sizeof(std::weak_ptr<callback_target>)];
 
     std::weak_ptr<callback_target>& owner_ptr() noexcept {
         return *std::launder(reinterpret_cast<std::weak_ptr<callback_target>*>(owner));
     }
 };
+static_assert(std::is_trivially_default_constructible_v<user_cell> &&
+              std::is_trivially_destructible_v<user_cell>);
+
+inline uint64_t load_word(uint64_t& word,
+                          std::memory_order order = std::memory_order_acquire) noexcept {
+    return std::atomic_ref<uint64_t>(word).load(order);
+}
 
 // More than a process needs at once: each device has a login and at most a few hundred sessions.
 inline constexpr size_t kUserCells = size_t{1} << 18;
-// Zero until used, so its pages cost nothing until then.
 extern user_cell user_cells[kUserCells];
 
-inline user_cell* cell_of(void* user) noexcept {
-    const auto name = reinterpret_cast<uintptr_t>(user);
+inline user_cell* cell_of(uintptr_t name) noexcept {
     const size_t index = static_cast<uint32_t>(name) - size_t{1};
     return index < kUserCells ? &user_cells[index] : nullptr;
 }
 
 // The target while its starts have settled, else null.
 inline callback_target* settled_target(void* user) noexcept {
-    user_cell* cell = cell_of(user);
-    const bool settled =
-        cell && cell->settled_name.load(std::memory_order_acquire) == reinterpret_cast<uintptr_t>(user);
-    return settled ? cell->target : nullptr;
+    const auto name = reinterpret_cast<uintptr_t>(user);
+    user_cell* cell = cell_of(name);
+    return cell && load_word(cell->settled_name) == name ? cell->target : nullptr;
 }
 
 // Null once the target has gone.

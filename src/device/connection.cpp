@@ -121,8 +121,7 @@ qx_error_code device_connection::connection_login(json::view login) {
 
     // Statuses and messages may come before the start returns: they go out at once, and only the
     // library's own requests, which need the handle, wait for it.
-    const bool accepted =
-        handle_.adopt(starting([&] { return QXNetConnectionStartV1(&param); }));
+    const bool accepted = handle_.adopt(starting([&] { return QXNetConnectionStartV1(&param); }));
     if (!accepted) connection_logout();
     log_result(tag(), "connection login", accepted);
     if (accepted) run_follow_ups();
@@ -237,7 +236,7 @@ void device_connection::on_connection_status_ex(uint32_t status, const char* dev
     accept_status(connection_status::with_info(status, device_info, channel_info));
 }
 
-void device_connection::accept_status(connection_status status) {
+void device_connection::accept_status(const connection_status& status) {
     if (on_status_) handle_connection_status(*this, status);
 }
 

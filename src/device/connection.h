@@ -93,7 +93,7 @@ private:
                                  const char* channel_info);
     void on_connection_message(uint16_t code, const void* data, uint32_t length);
 
-    void accept_status(connection_status status);
+    void accept_status(const connection_status& status);
     // Runs what waited for the handle.
     void run_follow_ups();
     // Whether the handle is known; if not, `add` notes what waits for it.

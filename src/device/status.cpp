@@ -175,7 +175,8 @@ refreshed refresh_facts(device_connection& connection, const status_row& row) {
             connection.state()->mode = row.login;
             return {};
         }
-        return {.facts = true, .waits_for_channels = fetch_device_info(connection, row.login, true)};
+        return {.facts = true,
+                .waits_for_channels = fetch_device_info(connection, row.login, true)};
     }
     if (row.kind == status_kind::first_login && !connection.defer_http_dev_info()) {
         fetch_http_dev_info(connection);

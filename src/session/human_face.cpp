@@ -38,8 +38,7 @@ public:
         has_claim_ = owner()->claim_face_reports();
         if (!has_claim_) return qx_failed;
         const face_report_subscription record{relay<&human_face_alarm_report::on_face_report>,
-                                              relay<&face_session::on_face_status>,
-                                              user_value()};
+                                              relay<&face_session::on_face_status>, user_value()};
         return open(tag(),
                     [&] { return QXNetStartAlarmRequestInfo(connection_handle(), &record); });
     }
@@ -79,8 +78,7 @@ public:
 
     qx_error_code start() {
         const face_param_subscription record{relay<&human_face_remote_param::on_face_reply>,
-                                             relay<&face_session::on_face_status>,
-                                              user_value()};
+                                             relay<&face_session::on_face_status>, user_value()};
         return open(tag(), [&] { return QXNetStartAlarmParamInfo(connection_handle(), &record); });
     }
 

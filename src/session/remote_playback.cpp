@@ -61,9 +61,8 @@ public:
         channel_ = request["channel"].u32();
 
         return with_port([&] {
-            QXPlaySetCallbackMessageEx(play_port(),
-                                       relay<&remote_playback::on_playback_play_message>,
-                                       user_value());
+            QXPlaySetCallbackMessageEx(
+                play_port(), relay<&remote_playback::on_playback_play_message>, user_value());
             bind_window(record.window, request.root());
             register_draw_and_zoom();
             register_many_callbacks();

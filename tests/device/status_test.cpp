@@ -209,7 +209,8 @@ TEST_F(Status, SuccessComesWhenTheChannelsOvertakeIt) {
     // Nothing is held back for it, so the channels go out first.
     nvr.statuses.reaction = [&](const std::string&) {
         EXPECT_TRUE(qx_has_ability(nvr.handle, R"({"term": "ptz"})"));
-        EXPECT_THAT(nvr.messages.take(), testing::Contains(testing::StartsWith("MsgRemoteCHStatusReq")));
+        EXPECT_THAT(nvr.messages.take(),
+                    testing::Contains(testing::StartsWith("MsgRemoteCHStatusReq")));
     };
     nvr.send_status(101);
     EXPECT_THAT(nvr.statuses.take(), ElementsAre(status("success")));
