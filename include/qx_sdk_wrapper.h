@@ -534,7 +534,7 @@ QX_API int32_t qx_stop_playback(session_handle session);
  * does, though they may be called from one. Of two that would replace the same stream at once, and
  * of two seeks, adds or take-outs of one group, the later gives qx_failed. So does one whose new
  * stream is refused, which leaves the session without a stream to switch or seek. A seek and a
- * switch keep the play mode, a pause too: a playback that was paused waits at its new time.
+ * switch leave QXPlay's play mode as it was, a pause too: a paused playback stays paused.
  */
 
 /* {"stream type"}, for a preview or a remote playback. */
@@ -656,7 +656,7 @@ typedef struct file_time_v1_record {
  * qx_need_input_password, qx_hk_mp4_file, qx_unknown_mp4_file or qx_unknown_error, and a NULL path
  * qx_invalid_argument. A NULL buffer gives qx_buffer_too_small once the file has opened.
  * qx_get_file_time hands QXPlay the path whole; qx_get_file_time_v1 cuts "filename" to 1023 bytes
- * and "password" to 63, so a longer path names another file, mostly none: qx_file_not_found.
+ * and "password" to 63, so a longer path opens the file that its first 1023 bytes name, if any.
  */
 QX_API int32_t qx_get_file_time(const char* path, char* buffer, int32_t size);
 QX_API int32_t qx_get_file_time_v1(const file_time_v1_record* record);
