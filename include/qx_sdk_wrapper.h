@@ -77,9 +77,9 @@ typedef enum qx_error_code {
     qx_success = 0,
     qx_failed = -1,                 /* QXNet, QXPlay or the device refused */
     qx_unknown_error = -2,          /* a local file did not open, for no known reason */
-    qx_parse_json_error = -3,       /* also an unknown word in a fisheye control */
+    qx_parse_json_error = -3,       /* also an unknown fisheye "operation" or "mouse flag" */
     qx_invalid_device = -4,         /* NULL device handle */
-    qx_invalid_session = -5,        /* NULL session handle, or a session of the wrong kind */
+    qx_invalid_session = -5,        /* NULL session handle, or one that the stop may not end */
     qx_buffer_too_small = -6,       /* also an empty answer, a NULL buffer or a negative size */
     qx_index_not_found = -7,        /* none of the indexes names a known recording */
     qx_file_not_found = -8,         /* the local file is missing */
@@ -373,7 +373,12 @@ QX_API int32_t qx_cms_register_callback(device_handle handle, const cms_callback
  * some of its callbacks.
  *
  * A NULL session gives qx_invalid_session. Stopping a session that has ended succeeds and does
- * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed. */
+ * nothing; a control of such a session, or of a session of the wrong kind, gives qx_failed.
+ *
+ * A stop ends whatever session it is given, of any kind: qx_stop_preview ends a talk too, and
+ * qx_stop_http_client a face session. Only the stops of the sessions of a device (preview, talk,
+ * search, download, thumbnails of recordings, face sessions, upgrade) give qx_invalid_session for
+ * a session without a device, and every stop does for a local playback that a group holds. */
 
 /* Bytes of a download as they arrive. The result goes to QXNet, which gets 1 without a callback. */
 typedef int32_t (*download_data_callback)(const void* data, uint32_t length, void* user);
@@ -532,22 +537,37 @@ QX_API int32_t qx_stop_playback(session_handle session);
  * The next three controls may replace a session's stream, and then wait for its callbacks as a stop
  * does, though they may be called from one. Of two that would replace the same stream at once, and
  * of two seeks, adds or take-outs of one group, the later gives qx_failed. So does one whose new
- * stream is refused, which leaves the session without a stream to switch or seek.
+ * stream is refused, which leaves the session without a stream to switch or seek. A seek and a
+ * switch leave QXPlay's play mode as it was, a pause too: a paused playback stays paused.
  */
 
 /* {"stream type"}, for a preview or a remote playback. */
 QX_API int32_t qx_switch_stream_type(session_handle session, const char* json);
 
 /*
- * "2024-05-01 10:00:00", for a playback or a group; any other text gives qx_failed. A remote
- * playback then runs to the end of its last day. A group succeeds whatever its members answer.
+ * "2024-05-01 10:00:00", for a playback or a group.
+ *
+ * A remote playback cuts the text at its separators "-", "-", " ", ":" and ":", each sought after
+ * the one before; only a NULL text or one that lacks a separator gives qx_failed. Each part reads
+ * as the number it begins with, after blanks, or else 0, and no range is checked: hour 25, month 13
+ * and "xx2024-05-01 12:00:30" (year 0) go to the device as they read, and a time without
+ * recordings then plays nothing but "record no data". The stream runs to the end of its last day.
+ *
+ * A local playback needs all six numbers and a month from 1 to 12, else qx_failed; the other parts
+ * carry over, so hour 25 is 01:00 of the next day. A group hands the text to each member, and
+ * succeeds whatever they answer.
  */
 QX_API int32_t qx_seek_by_time(session_handle session, const char* time);
 
 /*
  * {"operation type"}, for a playback or a group: "normal", "pause", "single frame",
  * "N times slower" and "N times faster" with N 2, 4, 8 or 16. A remote playback also takes
- * "N times reverse" with N 1 too, or gives qx_not_supported. Any other word gives qx_failed.
+ * "N times reverse" with N 1, 2, 4, 8 or 16; on a device without the "reverse playback" ability
+ * these give qx_not_supported. Any other word gives qx_failed, so do "3 times reverse" and a
+ * reverse mode for a local playback or a group.
+ *
+ * "single frame" hands QXPlay its frame-by-frame mode, again at each call; how QXPlay then steps
+ * is its own. qx_request_more_frame resumes a held stream and moves no picture.
  */
 QX_API int32_t qx_set_play_mode(session_handle session, const char* json);
 
@@ -572,7 +592,9 @@ QX_API void* qx_get_decoded_frame(session_handle session, int32_t* valid);
  * on_json gets, one at a time, QXNet's own texts, {"status": "talk close"} and, with "enable db",
  * QXPlay's sound levels as they come, written {"record db": 40, "play db": 55}. Without
  * "enable db", a talk sends only what QXNet reports, which may be nothing at all; its stop sends
- * nothing. The library starts a talk whatever the device's talk abilities say.
+ * nothing. The library starts a talk whatever the device's talk abilities say, beside any other
+ * talk of the device, and hands "channel" to QXNet unread: a talk to a channel beyond the device's
+ * count starts too, and what comes of it is the device's.
  */
 QX_API session_handle qx_start_talk_to_device(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -599,8 +621,10 @@ QX_API int32_t qx_talk_send_record_data(const talk_send_record* record);
 /* ---- Local files ----------------------------------------------------------------------------- */
 
 /*
- * {"source file", "target file"}. on_json gets {"progress": number} on a thread of QXPlay. The
- * session lives on after the conversion, until it is stopped.
+ * {"source file", "target file"}, handed to QXPlay whole, an absent one as "": the library checks
+ * neither, and whether QXPlay converts without a target is its own. on_json gets
+ * {"progress": number} on a thread of QXPlay. The session lives on after the conversion, until it
+ * is stopped.
  */
 QX_API session_handle qx_start_convert_file(const char* json, json_callback on_json, void* user);
 QX_API int32_t qx_stop_convert_file(session_handle session);
@@ -610,8 +634,13 @@ typedef void (*thumbnail_picture_callback)(const void* picture, uint32_t length,
                                            void* user);
 
 /*
- * {"file name", "password", "picture type" ("png", or QXPlay's other kind)}. Each time that is put
- * in brings at most one picture.
+ * {"file name" (cut to 1023 bytes), "password" (cut to 63), "picture type"}. The type "png" asks
+ * QXPlay for PNG pictures; any other word, or none, for its other kind, whose form is QXPlay's.
+ * Each time that is put in brings at most one picture.
+ *
+ * qx_input_local_playback_time takes milliseconds and hands QXPlay microseconds, 1000 times as
+ * many; whether they count from 1970, as the times of qx_get_file_time do, or from the file's
+ * start, is QXPlay's.
  */
 QX_API session_handle qx_start_local_playback_thumbnails(const char* json,
                                                          thumbnail_picture_callback on_picture,
@@ -630,11 +659,13 @@ typedef struct file_time_v1_record {
  * 256 bytes hold them. A file that does not open gives qx_file_not_found, qx_file_access_error,
  * qx_need_input_password, qx_hk_mp4_file, qx_unknown_mp4_file or qx_unknown_error, and a NULL path
  * qx_invalid_argument. A NULL buffer gives qx_buffer_too_small once the file has opened.
+ * qx_get_file_time hands QXPlay the path whole; qx_get_file_time_v1 cuts "filename" to 1023 bytes
+ * and "password" to 63, so a longer path opens the file that its first 1023 bytes name, if any.
  */
 QX_API int32_t qx_get_file_time(const char* path, char* buffer, int32_t size);
 QX_API int32_t qx_get_file_time_v1(const file_time_v1_record* record);
 
-/* The count; 0 when the file does not open. */
+/* The count; 0 when the file does not open. The path goes to QXPlay whole. */
 QX_API int32_t qx_get_file_key_frame_count(const char* path);
 
 /* ---- Play controls ----------------------------------------------------------------------------
@@ -678,7 +709,8 @@ QX_API int32_t qx_get_stream_info(session_handle session, char* buffer, uint32_t
 QX_API int32_t qx_get_net_stream_info(session_handle session, char* buffer, uint32_t size);
 
 /*
- * The played time as a UTC text of 20 bytes; qx_failed while there is none, and else
+ * The played time, to the nearest second, in the form "2024-05-01 12:00:30", UTC; the buffer is
+ * filled with zeros after it, and 20 bytes hold it. qx_failed while there is none, and else
  * qx_buffer_too_small for a NULL buffer.
  */
 QX_API int32_t qx_get_current_time(session_handle session, char* buffer, int32_t size);
@@ -691,15 +723,23 @@ QX_API uint64_t qx_get_current_time_millisecond(session_handle session);
  */
 QX_API int32_t qx_set_video_proportion(session_handle session, const char* json);
 
+/*
+ * Hands the mode to QXPlay unread and succeeds whatever QXPlay answers: which modes there are, and
+ * what each shows, is QXPlay's.
+ */
 QX_API int32_t qx_set_fishsye_mode(session_handle session, int32_t mode);
 /*
  * {"mouse x", "mouse y", "mouse delta", "mouse flag"}: "mouse move", "mouse wheel",
- * "mouse lbutton down", "mouse lbutton up", "mouse lbutton dbclick", "mouse rbutton dbclick".
+ * "mouse lbutton down", "mouse lbutton up", "mouse lbutton dbclick", "mouse rbutton dbclick"; any
+ * other flag gives qx_parse_json_error. The three numbers go to QXPlay as 32-bit floats, unread:
+ * their units and origin are QXPlay's.
  */
 QX_API int32_t qx_fisheye_mouse_control(session_handle session, const char* json);
 /*
- * {"speed", "flag" ("start", "stop"), "operation"}: "left", "right", "up", "down", "up left",
- * "up right", "down left", "down right", "zoom in", "zoom out", "auto scan".
+ * {"speed", "flag", "operation"}: "left", "right", "up", "down", "up left", "up right",
+ * "down left", "down right", "zoom in", "zoom out", "auto scan"; any other operation gives
+ * qx_parse_json_error. "flag" "start" starts the move, and any other flag, or none, stops it.
+ * "speed" goes to QXPlay divided by 10.
  */
 QX_API int32_t qx_fisheye_ptz_control(session_handle session, const char* json);
 
@@ -846,8 +886,10 @@ QX_API int32_t qx_delete_playback_thumbnails(session_handle session, const char*
 QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
 
 /*
- * A report and its {"report type", "version"}. Types 1, 2 and 6 come as the device sent them. A
- * binary report comes as JSON with pictures in Base64, each key only when there is data for it:
+ * A report, length bytes, and its {"report type", "version"}. Types 1, 2 and 6 come as the device
+ * sent them, bytes that need not be terminated. A binary report comes as a terminated styled JSON
+ * text, length bytes without the terminator, with pictures in Base64, each key only when there is
+ * data for it:
  *   type 1   {"FaceInfo": [{"SnapId", "Chn", "StartTime", "EndTime", "Score", "Image2", "Image3",
  *            "Image4" (the background), "Feature", "FaceAttr": {"Age", "Beauty", "Expression",
  *            "Gender", "GlassType", "MouthMask", "Race", "bFAttr"}}, ...]}
@@ -859,7 +901,7 @@ QX_API int32_t qx_stop_playback_thumbnails(session_handle session);
 typedef void (*face_report_callback)(const void* data, int32_t length, const char* report_json,
                                      void* user);
 
-/* The device's reply to qx_send_human_face_param, as QXNet gives it. */
+/* The device's reply to qx_send_human_face_param, as QXNet gives it, on a thread of QXNet. */
 typedef void (*face_param_callback)(const char* json, int32_t length, void* user);
 
 typedef struct human_face_start_record {
@@ -868,17 +910,24 @@ typedef struct human_face_start_record {
         face_report_callback report; /* for qx_start_human_face_alarm_report */
         face_param_callback reply;   /* for qx_start_human_face_param */
     } on_data;
-    json_callback on_status; /* {"status": "success" or "fail"} */
+    json_callback on_status; /* {"status": "success" or "fail"}, as QXNet reports them */
     void* user;
 } human_face_start_record;
 
-/* Subscribes to the snapshots of faces and objects. Fails while the device has such a session. */
+/* For both kinds, on_status comes on a thread of QXNet, possibly before the start has returned. */
+
+/*
+ * Subscribes to the snapshots of faces and objects. Fails while the device has such a session; a
+ * face parameter session does not count.
+ */
 QX_API session_handle qx_start_human_face_alarm_report(const human_face_start_record* record);
 QX_API int32_t qx_stop_human_face_alarm_report(session_handle session);
 
 /*
- * Opens a channel for face parameters. A send succeeds whatever becomes of its text; one with a
- * length of 0 or below, or a NULL text, is not passed on.
+ * Opens a channel for face parameters; a device may have any number, beside an alarm session. A
+ * send hands the text and its length to QXNet unread, so its keys and form are the device's; any
+ * reply comes to on_data.reply. A send succeeds whatever becomes of its text; one with a length of
+ * 0 or below, or a NULL text, is not passed on.
  */
 QX_API session_handle qx_start_human_face_param(const human_face_start_record* record);
 QX_API int32_t qx_send_human_face_param(session_handle session, const char* json, int32_t length);
@@ -944,7 +993,12 @@ typedef struct remote_export_record {
     void* user;
 } remote_export_record;
 
-/* Send and fetch a device's whole configuration, and return when done. qx_failed: QXNet refused. */
+/*
+ * Send and fetch a device's whole configuration, and return when done. qx_failed: QXNet refused,
+ * as it does for a device that is not logged in, since the library checks no login first. on_data
+ * gets each piece as QXNet cuts it, one of length 0 too; a NULL on_data drops them, and the export
+ * still succeeds.
+ */
 QX_API int32_t qx_remote_import(const remote_import_record* record);
 QX_API int32_t qx_remote_export(const remote_export_record* record);
 
@@ -1117,12 +1171,13 @@ QX_API int32_t qx_modify_device(const char* json);
  *             "media port", "rtsp port"
  *   bools     "activated", "is added", "cloud switch", "wired connect", "enable wifi",
  *             "wifi connect", "support sta", "support ap"
+ * "dev id" and "dev enc" are the device's id and key in Base64, to be passed back as they came.
  */
 QX_API multi_job_handle qx_start_multi_search(const char* json, json_callback callback, void* user);
 
 /*
  * Gives devices their first password. "data" is a text that holds {"device": [...]}, each with
- *   "id", "key"                   the "dev id" and "dev enc" of the search
+ *   "id", "key"                   the "dev id" and "dev enc" of the search, as they came
  *   "password", "conn ipc pwd"    texts
  *   "sync onvif", "is sync pwd"   bools
  *   "client type"                 1 for a recorder or switch, else web
@@ -1142,10 +1197,10 @@ QX_API multi_job_handle qx_start_multi_activate(const char* json, json_callback 
  * an entry has "id", "key", "username", "password" and "info", a text that must parse too:
  *   texts     "dev name", "dev type", "manufacture", "wired ip", "wired mask", "wired gateway",
  *             "wired dns1", "wired dns2", "wireless ip", "ipv6", "net card",
- *             "dhcp" (any text but "dhcp" means a static address)
+ *             "dhcp" ("dhcp" for an address by DHCP; any other text but "" for a static one)
  *   numbers   "web port", "media port"
  *   bool      "cloud switch", which is set whenever "net card" is
- * An empty text and 0 leave a setting as it is.
+ * An empty or absent text and 0 leave a setting as it is, "dhcp" too.
  *
  * "result" is "success", "not support", "check error", "need auth", "update failed" or
  * "no response".
@@ -1155,8 +1210,9 @@ QX_API multi_job_handle qx_start_multi_update(const char* json, json_callback ca
 /*
  * Frees a job; every job needs its stop, a finished one too. Returns after the closing NULL. A job
  * that is waiting reports at once what has arrived (what a round keeps), and an update that has
- * sent its first round sends no second; one that has yet to send its first request runs to its
- * end. Gives qx_failed, and does nothing, for NULL and from the job's own callback.
+ * sent its first round sends no second, so each of its entries has "no response", though its device
+ * answered the first; one that has yet to send its first request runs to its end. Gives qx_failed,
+ * and does nothing, for NULL and from the job's own callback.
  */
 QX_API int32_t qx_stop_multi_search(multi_job_handle job);
 QX_API int32_t qx_stop_multi_activate(multi_job_handle job);

@@ -25,11 +25,13 @@ void post_message(uint64_t port, const port_state& state, uint32_t code,
         port, [to = state.messages, code] { to.function(code, to.user); }, delay);
 }
 
-// Plays a full buffer in real time, then asks for more.
-void post_drain(uint64_t port) {
-    const auto drain = [port](port_state& state) {
+// Plays a full buffer in real time, then asks for more. A drain of frames that were cleared
+// meanwhile does nothing, or every seek would add a drain and play faster.
+void post_drain(uint64_t port, uint32_t filling) {
+    const auto drain = [port, filling](port_state& state) {
+        if (state.fillings != filling) return 0;
         if (state.paused) {
-            post_drain(port);
+            post_drain(port, filling);
         } else {
             state.waiting_frames = 0;
             post_message(port, state, qx::kPlayWantsData);
@@ -43,7 +45,7 @@ void post_drain(uint64_t port) {
 uint32_t take_frame(uint64_t port, port_state& state, const void* data, uint32_t length) {
     if (state.kind == qx::play_kind::remote_playback) {
         if (state.waiting_frames == kBufferFrames) return qx::kPlayBufferFull;
-        if (++state.waiting_frames == kBufferFrames) post_drain(port);
+        if (++state.waiting_frames == kBufferFrames) post_drain(port, state.fillings);
         // A recorded frame of the simulated recorder begins with its time.
         if (length >= sizeof state.played_time) {
             std::memcpy(&state.played_time, data, sizeof state.played_time);
@@ -139,7 +141,11 @@ uint32_t qx::QXPlayInputNetFrame(uint64_t port, const void* data, uint32_t lengt
 }
 
 int32_t qx::QXPlayClearFrameBuffer(uint64_t port) {
-    return keep(request(__func__, port), &port_state::waiting_frames, 0);
+    return on_port(request(__func__, port), [](port_state& state) {
+        state.waiting_frames = 0;
+        ++state.fillings;
+        return 0;
+    });
 }
 
 int32_t qx::QXPlayClearFlagEx(uint64_t port, int32_t flag) {

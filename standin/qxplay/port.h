@@ -24,6 +24,7 @@ struct port_state {
     uint64_t frame_bytes;
     std::chrono::steady_clock::time_point counted_since;
     uint32_t waiting_frames;
+    uint32_t fillings;  // of the buffer; a clear starts a new one, whose drain is its own
     uint64_t played_time;
     bool paused;
     int32_t uploaded_pictures;

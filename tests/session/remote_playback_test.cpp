@@ -1,4 +1,7 @@
+#include <condition_variable>
+#include <cstring>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "support/playback_test.h"
@@ -9,6 +12,7 @@ namespace {
 constexpr const char* kTwoDays =
     R"({"channel": 3, "begin time": "2024-05-01 09:00:00", "end time": "2024-05-03 08:00:00"})";
 constexpr const char* kSubStream = R"({"stream type": "sub stream"})";
+constexpr const char* kMainStream = R"({"stream type": "main stream"})";
 constexpr const char* kStartLine = "[cam ch:3] call <remote_playback start> result:success\n";
 constexpr const char* kStopLine = "[cam ch:3] call <remote_playback stop> result:success\n";
 constexpr const char* kBlankStopLine = "[cam ch:0] call <remote_playback stop> result:success\n";
@@ -16,6 +20,32 @@ constexpr uint32_t kWantsData = 1, kPlayIsOver = 33;
 
 void on_draw(void*, void*) {}
 void on_further(const void*, uint32_t, void*) {}
+
+// The times that the frames offered to the application begin with.
+class frame_times {
+public:
+    static int32_t offer(const void* data, uint32_t length, void* user) {
+        auto& self = *static_cast<frame_times*>(user);
+        uint64_t time = 0;
+        if (length >= sizeof time) std::memcpy(&time, data, sizeof time);
+        const std::lock_guard lock(self.mutex_);
+        self.times_.push_back(time);
+        self.changed_.notify_all();
+        return 1;
+    }
+
+    // All that came, once `done` holds for it.
+    std::vector<uint64_t> wait(const std::function<bool(const std::vector<uint64_t>&)>& done) {
+        std::unique_lock lock(mutex_);
+        EXPECT_TRUE(changed_.wait_for(lock, kPatience, [&] { return done(times_); }));
+        return times_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<uint64_t> times_;
+};
 
 class RemotePlayback : public playback_test {
 protected:
@@ -186,6 +216,45 @@ TEST_F(RemotePlayback, PlaysASimulatedRecordingThroughItsBackPressure) {
     reports.take_with("preivew closed");
     EXPECT_THAT(calls("QXNetReqRecordData"), testing::Not(IsEmpty()));
     EXPECT_EQ(qx_get_current_time_millisecond(playback.handle), 1'714'564'800'960U);
+}
+
+// Each restart clears the play's buffer of five frames while a drain of the old ones is due. The
+// played time may run ahead of the clock by that buffer, no more; a slow machine only lags.
+TEST_F(RemotePlayback, PlaysTheSimulatedRecordingInRealTimeAfterSeeksAndSwitches) {
+    using namespace std::chrono_literals;
+    const test_device& device = logged_in();
+    simulate();
+    frame_times frames;
+    remote_playback_start_record record{device.handle, kTwoDays};
+    record.user = &frames;
+    record.on_raw_frame = frame_times::offer;
+    session = qx_start_remote_playback(&record);
+    ASSERT_NE(session, nullptr);
+
+    const auto more_than = [](size_t count) {
+        return [count](const std::vector<uint64_t>& times) { return times.size() > count; };
+    };
+    for (int restart = 0; restart < 20; ++restart) {
+        const size_t before = frames.wait(more_than(0)).size();
+        const char* stream_type = restart % 4 == 1 ? kSubStream : kMainStream;
+        ASSERT_EQ(restart % 2 == 0 ? qx_seek_by_time(session, kNoon)
+                                   : qx_switch_stream_type(session, stream_type),
+                  0);
+        frames.wait(more_than(before + 5));  // the sixth finds the buffer full
+    }
+
+    const auto begun = std::chrono::steady_clock::now();
+    const auto at_start = frames.wait(more_than(0));
+    const size_t first = at_start.size() - 1;
+    const uint64_t from = at_start.back();
+    const auto times = frames.wait(
+        [&](const std::vector<uint64_t>& arrived) { return arrived.back() >= from + 1'500'000; });
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, 1200ms);
+    for (size_t frame = first + 1; frame < times.size(); ++frame) {
+        const uint64_t step = times[frame] - times[frame - 1];
+        ASSERT_TRUE(step == 0 || step == 40'000) << step << " at " << times[frame];
+    }
+    EXPECT_EQ(qx_stop_playback(session), 0);
 }
 
 TEST_F(RemotePlayback, SeeksAndSwitchesWithTheRequestItKeeps) {
