@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "common/text.h"
 #include "param/pages/pages.h"
 
 namespace qx {
@@ -87,13 +86,6 @@ Json::Value system_to_json(byte_view record) {
     return object;
 }
 
-// The application sees a malformed identifier, but the device does not get it back.
-void clear_malformed_p2p_uid(mutable_bytes record) {
-    constexpr field uid = system_layout["P2pUID"];
-    const auto is_allowed = [](char c) { return c == '-' || is_alnum_char(c); };
-    if (!std::ranges::all_of(uid.get_text(record), is_allowed)) uid.put_text(record, "");
-}
-
 class CSysInfBase final : public CParamBase {
 public:
     std::string QueryWithData(const param_call& call, const std::string& data) override {
@@ -129,9 +121,10 @@ public:
 
 private:
     ParamSetResult send_identity(const param_call& call, json::view object) {
+        // The rest goes back as the device gave it: its P2P identifier too, whatever it holds, since
+        // a name is no reason to erase the identity by which the device is reached.
         param_records changed = system_.records();
         identity_layout.apply(object, changed.main);
-        clear_malformed_p2p_uid(changed.main);
         return system_.commit(call, system_form.code, std::move(changed));
     }
 
