@@ -88,9 +88,8 @@ int32_t forward_taken(const void* data, uint32_t length, void* port) {
 struct playback {
     playback() {
         const remote_playback_start_record record{device.handle(), R"({"channel": 0})"};
-        const standin::call made = call_during("QXNetStartRecordPlayV2", [&] {
-            session = qx_start_remote_playback(&record);
-        });
+        const standin::call made = call_during(
+            "QXNetStartRecordPlayV2", [&] { session = qx_start_remote_playback(&record); });
         const auto request = made.field<qx::record_play_request>(0);
         library = {request.on_data, request.user};
         baseline = {forward_taken, &port};

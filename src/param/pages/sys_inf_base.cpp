@@ -121,8 +121,8 @@ public:
 
 private:
     ParamSetResult send_identity(const param_call& call, json::view object) {
-        // The rest goes back as the device gave it: its P2P identifier too, whatever it holds, since
-        // a name is no reason to erase the identity by which the device is reached.
+        // The rest goes back as the device gave it, its P2P identifier too, whatever it holds: a
+        // new name is no reason to erase the identity by which the device is reached.
         param_records changed = system_.records();
         identity_layout.apply(object, changed.main);
         return system_.commit(call, system_form.code, std::move(changed));

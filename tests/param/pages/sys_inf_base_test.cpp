@@ -75,9 +75,9 @@ TEST_F(SysInfBase, AQueryAnsweredTwoGivesRecordsThatASetSends) {
     ASSERT_EQ(set(502, parsed(R"({"DeviceID": 7, "DeviceName": "Gate", "P2PSwitch": 1})")), 0);
     const auto sets = take_sent();
     ASSERT_EQ(sets.size(), 2U);
-    EXPECT_TRUE(same_records({wire(system).u32(40, 7).fill(4, 36).text(4, "Gate"),
-                              wire(extended).u8(56, 1)},
-                             {*sets[0].main, *sets[1].main}));
+    EXPECT_TRUE(same_records(
+        {wire(system).u32(40, 7).fill(4, 36).text(4, "Gate"), wire(extended).u8(56, 1)},
+        {*sets[0].main, *sets[1].main}));
 }
 
 TEST_F(SysInfBase, ANameSetSendsTheP2pIdentifierAsTheDeviceGaveIt) {
