@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "common/text.h"
 #include "param/pages/pages.h"
 
 namespace qx {
@@ -86,12 +87,20 @@ Json::Value system_to_json(byte_view record) {
     return object;
 }
 
+// The application sees a malformed identifier, but the device does not get it back.
+void clear_malformed_p2p_uid(mutable_bytes record) {
+    constexpr field uid = system_layout["P2pUID"];
+    const auto is_allowed = [](char c) { return c == '-' || is_alnum_char(c); };
+    if (!std::ranges::all_of(uid.get_text(record), is_allowed)) uid.put_text(record, "");
+}
+
 class CSysInfBase final : public CParamBase {
 public:
     std::string QueryWithData(const param_call& call, const std::string& data) override {
         const query_outcome outcome = system_.query(call, system_form);
         if (!has_answer(outcome)) return refusal_word(outcome);
         const auto options = json::parse_page_data(data.c_str());
+        p2p_uid_checked_ = static_cast<bool>(options);
         if (!options) return kAnswerFailed;
 
         Json::Value answer = system_to_json(system_.records().main);
@@ -121,10 +130,10 @@ public:
 
 private:
     ParamSetResult send_identity(const param_call& call, json::view object) {
-        // The rest goes back as the device gave it, its P2P identifier too, whatever it holds: a
-        // new name is no reason to erase the identity by which the device is reached.
         param_records changed = system_.records();
         identity_layout.apply(object, changed.main);
+        // A query whose data did not parse stopped before it checked the identifier.
+        if (p2p_uid_checked_) clear_malformed_p2p_uid(changed.main);
         return system_.commit(call, system_form.code, std::move(changed));
     }
 
@@ -142,6 +151,7 @@ private:
     // Not every device has the extended record, so a set touches it only if the last query asked.
     bool with_extended_ = false;
     uint64_t login_without_extended_ = 0;
+    bool p2p_uid_checked_ = true;
 };
 
 }  // namespace

@@ -80,16 +80,16 @@ TEST_F(SysInfBase, AQueryAnsweredTwoGivesRecordsThatASetSends) {
         {*sets[0].main, *sets[1].main}));
 }
 
-TEST_F(SysInfBase, ANameSetSendsTheP2pIdentifierAsTheDeviceGaveIt) {
+TEST_F(SysInfBase, AMalformedP2pIdentifierIsAnsweredButNotSentBack) {
     settings[502].main->u8(379, '_');
-    const wire uid_kept = wire(system).u8(379, '_').fill(4, 36).text(4, "Gate");
     EXPECT_EQ(parsed(query(502, kWithData, "{}"))["P2pUID"].asString().back(), '_');
-    ASSERT_EQ(set(502, parsed(R"({"DeviceName": "Gate"})")), 0);
-    EXPECT_TRUE(uid_kept.matches(take_one(502).main->content()));
+    ASSERT_EQ(set(502, answered), 0);
+    EXPECT_TRUE(wire(system).fill(340, 40).matches(take_one(502).main->content()));
 
-    EXPECT_EQ(query(502, kWithData, "{"), "-1");
-    ASSERT_EQ(set(502, parsed(R"({"DeviceName": "Gate"})")), 0);
-    EXPECT_TRUE(uid_kept.matches(take_one(502).main->content()));
+    // A query whose data does not parse ends before it checks the identifier.
+    query(502, kWithData, "{");
+    ASSERT_EQ(set(502, answered), 0);
+    EXPECT_TRUE(wire(system).u8(379, '_').matches(take_one(502).main->content()));
 }
 
 TEST_F(SysInfBase, AMissingRightEndsTheSetAndAFailureDoesNot) {
