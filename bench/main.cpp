@@ -37,6 +37,8 @@ const row rows[] = {
      "preview_frame", 2, {kNoAllocation}},
     {"the same, per frame, with 8 streams on 8 threads", "the same, on 8 threads",
      "preview_frame", 2, {kNoAllocation}, 8},
+    {"a remote playback frame, from `QXNet`'s callback to `QXPlay`", "a bare function that forwards it",
+     "playback_frame", 2, {kNoAllocation}},
     {"an alarm message with its summaries, 64 channels",
      "plain jsoncpp building and writing the same documents", "alarm", 0.8},
     {"the same, 32 channels alarmed at once", "the same", "alarms", 0.8},

@@ -1,4 +1,4 @@
-// A frame's way from QXNet's callback into QXPlay.
+// A frame's way from QXNet's callback into QXPlay, in a preview and in a remote playback.
 #include <optional>
 #include <utility>
 
@@ -71,6 +71,58 @@ void preview_frame(benchmark::State& state, outlet stream::*side) {
 
 BENCHMARK_CAPTURE(preview_frame, library, &stream::library)->Threads(1)->Threads(8);
 BENCHMARK_CAPTURE(preview_frame, baseline, &stream::baseline)->Threads(1)->Threads(8);
+
+// A recorded stream answers each frame, so that QXNet can hold the stream back.
+struct playback_outlet {
+    decltype(qx::record_play_request::on_data) on_data;
+    void* user;
+
+    int32_t send(const byte_buffer& frame) const { return on_data(frame.data(), kFrameSize, user); }
+};
+
+int32_t forward_taken(const void* data, uint32_t length, void* port) {
+    forward(data, length, port);
+    return 1;
+}
+
+struct playback {
+    playback() {
+        const remote_playback_start_record record{device.handle(), R"({"channel": 0})"};
+        const standin::call made = call_during(
+            "QXNetStartRecordPlayV2", [&] { session = qx_start_remote_playback(&record); });
+        const auto request = made.field<qx::record_play_request>(0);
+        library = {request.on_data, request.user};
+        baseline = {forward_taken, &port};
+
+        require(library.send(frame) == 1, "the frame was not taken");
+        const played_frame played = std::exchange(last_frame, {});
+        port = played.port;
+        require(baseline.send(frame) == 1 && played.port != 0 && last_frame == played,
+                "the frame did not arrive as it was sent");
+    }
+    ~playback() { qx_stop_playback(session); }
+    playback(const playback&) = delete;
+    playback& operator=(const playback&) = delete;
+
+    const recorder device{1};
+    const byte_buffer frame = noise(kFrameSize);
+    session_handle session = nullptr;
+    playback_outlet library;
+    playback_outlet baseline;
+    uint64_t port = 0;
+};
+
+void playback_frame(benchmark::State& state, playback_outlet playback::*side) {
+    const playback running;
+    const playback_outlet& outlet = running.*side;
+    const uint64_t before = allocations_of_this_thread();
+    for (auto _ : state) benchmark::DoNotOptimize(outlet.send(running.frame));
+    const uint64_t allocated = allocations_of_this_thread() - before;
+    state.counters["allocations"] = static_cast<double>(allocated);
+}
+
+BENCHMARK_CAPTURE(playback_frame, library, &playback::library);
+BENCHMARK_CAPTURE(playback_frame, baseline, &playback::baseline);
 
 }  // namespace
 }  // namespace bench

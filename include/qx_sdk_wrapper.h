@@ -41,10 +41,10 @@
  *           so do qx_get_login_rsp and qx_get_file_time. A parameter page answers one line and a
  *           line feed. Members stand in byte order of their keys. The stream-info texts, the
  *           talk's levels and a LAN activation's parse error are one line, written as shown there.
- *           Texts of QXNet and of the device are passed on as they came. A function that fills a
- *           buffer gives qx_buffer_too_small, and writes nothing, unless the text and its
- *           terminator fit; only qx_get_sdk_version clears the buffer first. What a NULL buffer
- *           gives is said at each.
+ *           Texts of QXNet and of the device are passed on as they came, but in a parameter
+ *           page's answer (see qx_query_param). A function that fills a buffer gives
+ *           qx_buffer_too_small, and writes nothing, unless the text and its terminator fit; only
+ *           qx_get_sdk_version clears the buffer first. What a NULL buffer gives is said at each.
  * Words     Misspelt words, such as "preivew closed", "new reocrd type" and qx_set_fishsye_mode,
  *           are the devices' and existing callers' own, and are kept as they are on purpose.
  * Records   A NULL record gives qx_failed, or NULL from a start. The library keeps nothing of a
@@ -529,7 +529,8 @@ QX_API int32_t qx_sync_playback_del_session(session_handle group, session_handle
 
 /*
  * Stops a playback or a group. A remote member of a group only falls silent, as it does at a
- * logout; a local member gives qx_invalid_session.
+ * logout; a local member gives qx_invalid_session. A playback started with "sync play" that no
+ * group has taken yet is ended in full, as any other.
  */
 QX_API int32_t qx_stop_playback(session_handle session);
 
@@ -1019,6 +1020,9 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  * Most queries for defaults, and the pages that answer a single object, do not tell a missing right
  * apart: they answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with
  * more room.
+ * A device's text that is not UTF-8, such as a name in the device's own code page, cannot travel in
+ * JSON as it came: it is answered as another text, and may lose bytes. Set back unchanged, it
+ * stands for the device's own bytes, which the set sends as it sends any text of that field.
  */
 QX_API int32_t qx_query_param(device_handle handle, const char* json, char* buffer, uint32_t size);
 

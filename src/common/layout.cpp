@@ -17,7 +17,8 @@ bool is_object_or_absent(json::view value) {
 }
 
 // JSON cannot carry a text that is not UTF-8, such as a name in a device's own code page or one cut
-// inside a character. What a query made of such a text must not replace it when it is set back.
+// inside a character. What a query made of such a text must not replace it when it is set back:
+// the device's bytes are written in its place, by the same rules as any text.
 bool is_answer_to(std::string_view text, std::string_view stored) {
     if (text == stored || std::ranges::all_of(stored, [](char c) { return (c & 0x80) == 0; })) {
         return false;
@@ -113,8 +114,10 @@ void field::assign_element(json::view value, mutable_bytes record, size_t offset
             break;
         case kind::text:
             if (value.reads_as_text() || !value.present()) {
-                const std::string text = value.text();
-                if (!is_answer_to(text, get_text(record, offset))) put_text(record, offset, text);
+                std::string text = value.text();
+                const std::string_view stored = get_text(record, offset);
+                if (is_answer_to(text, stored)) text = stored;
+                put_text(record, offset, text);
             }
             break;
         case kind::object:

@@ -129,9 +129,10 @@ query_outcome fetch_records(const param_call& call, const param_form& form, para
         case kParamFailed:
             return query_outcome::failed;
         case kParamNoRight:
-            return form.extended || (defaults && !form.defaults_need_right)
-                       ? query_outcome::unreliable
-                       : query_outcome::no_right;
+            // The extended calls fail with 0 alone: any other answer is the filled record.
+            if (form.extended) return query_outcome::done;
+            return defaults && !form.defaults_need_right ? query_outcome::unreliable
+                                                         : query_outcome::no_right;
         default:
             return query_outcome::done;
     }

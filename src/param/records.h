@@ -44,7 +44,7 @@ struct param_form {
     uint32_t main_size = 0;    // 0 without a main record
     uint32_t record_size = 0;  // 0 without a list of records
     selection selector = selection::all_channels;
-    // By the extended calls, which fill one record and never tell a missing right apart.
+    // By the extended calls, which fill the records in place and fail with 0 alone.
     bool extended = false;
     // Without defaults, a query for them answers the current values.
     bool has_defaults = true;
@@ -108,7 +108,8 @@ ChannelSelector one_or_all_channels(std::optional<uint32_t> only = std::nullopt)
 
 enum class query_outcome {
     done,
-    // The user lacks the right, in a query that answers all the same. Nothing may be built on it.
+    // A query for defaults that says the user lacks the right, yet answers all the same. Nothing
+    // may be built on it.
     unreliable,
     no_right,
     failed,

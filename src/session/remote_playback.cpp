@@ -265,12 +265,15 @@ private:
     }
 
     int32_t on_playback_data(const void* data, uint32_t length) {
-        if (!running()) return kFrameHeld;
+        // The session runs on without a port once QXPlay has ended the play, and a frame that
+        // comes then is held, neither offered nor played.
+        if (!running() || play_port() == 0) return kFrameHeld;
         const int32_t verdict = offer_frame(data, length);
-        const bool held = verdict == kPlayFrame
-                              ? QXPlayInputNetFrame(play_port(), data, length) == kPlayBufferFull
-                              : verdict == kHoldFrame;
-        return held ? kFrameHeld : kFrameTaken;
+        if (verdict != kPlayFrame) return verdict == kHoldFrame ? kFrameHeld : kFrameTaken;
+        const uint64_t port = play_port();
+        if (port == 0) return kFrameHeld;
+        return QXPlayInputNetFrame(port, data, length) == kPlayBufferFull ? kFrameHeld
+                                                                          : kFrameTaken;
     }
 
     void on_playback_status(int32_t code) {

@@ -384,6 +384,35 @@ TEST_F(RemotePlayback, LivesOnWithoutStreamAndPortWhenQXPlayEndsThePlay) {
     EXPECT_THAT(reports.take(), IsEmpty());
 }
 
+TEST_F(RemotePlayback, AFrameWithoutAPortIsHeldAndNeitherOfferedNorPlayed) {
+    // The filter ends the play from within the frame's own callback, then asks to play the frame.
+    struct filter {
+        test_playback* playback;
+        int offered = 0;
+    } seen{&playback};
+    remote_playback_start_record record{logged_in().handle, kTwoDays};
+    record.user = &seen;
+    record.on_raw_frame = [](const void*, uint32_t, void* user) {
+        auto& seen = *static_cast<filter*>(user);
+        if (seen.offered++ == 0) seen.playback->call_message(kPlayIsOver);
+        return int32_t{1};
+    };
+    session = qx_start_remote_playback(&record);
+    ASSERT_NE(session, nullptr);
+    playback = playback_of(session);
+    stream = last("QXNetStartRecordPlayV2");
+    EXPECT_EQ(send_frame(1), 0);
+    EXPECT_EQ(seen.offered, 1);
+
+    // A frame that comes after the stream's stop, as from a QXNet that sends one more.
+    const auto on_data = stream.field<int32_t (*)(const void*, uint32_t, void*)>(kData);
+    const uint8_t frame = 1;
+    EXPECT_EQ(on_data(&frame, 1, stream.field<void*>(kUser)), 0);
+    EXPECT_EQ(seen.offered, 1);
+    EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
+    EXPECT_EQ(qx_stop_playback(session), 0);
+}
+
 // The fixture fails a test that releases a handle or port twice, or uses it after its release.
 TEST_F(RemotePlayback, TheEndOfThePlayMayComeAtAnyStepOfARestartOrAStop) {
     const auto end_play_in = [&](const char* operation, const std::function<int32_t()>& control) {

@@ -100,6 +100,7 @@ public:
         const query_outcome outcome = system_.query(call, system_form);
         if (!has_answer(outcome)) return refusal_word(outcome);
         const auto options = json::parse_page_data(data.c_str());
+        p2p_uid_checked_ = static_cast<bool>(options);
         if (!options) return kAnswerFailed;
 
         Json::Value answer = system_to_json(system_.records().main);
@@ -131,7 +132,8 @@ private:
     ParamSetResult send_identity(const param_call& call, json::view object) {
         param_records changed = system_.records();
         identity_layout.apply(object, changed.main);
-        clear_malformed_p2p_uid(changed.main);
+        // A query whose data did not parse stopped before it checked the identifier.
+        if (p2p_uid_checked_) clear_malformed_p2p_uid(changed.main);
         return system_.commit(call, system_form.code, std::move(changed));
     }
 
@@ -149,6 +151,7 @@ private:
     // Not every device has the extended record, so a set touches it only if the last query asked.
     bool with_extended_ = false;
     uint64_t login_without_extended_ = 0;
+    bool p2p_uid_checked_ = true;
 };
 
 }  // namespace

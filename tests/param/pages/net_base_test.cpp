@@ -137,9 +137,11 @@ TEST_F(NetBase, ARecordThatTheDeviceDidNotGiveIsNotSent) {
     EXPECT_EQ(set(511, whole), -1);
     EXPECT_THAT(take_sent_codes(), ElementsAre(511));
 
+    // The extended calls fail with 0 alone, so 2 gives the device's record, which a set builds on.
     settings[511].query_result = 2;
     EXPECT_EQ(query(511), compact(kNetwork.answer(network)));
-    EXPECT_EQ(set(511, whole), -18);
+    EXPECT_EQ(set(511, kNetwork.answer(network)), 0);
+    EXPECT_TRUE(network.matches(take_one(511).main->content()));
     settings[511].query_result = 0;
     EXPECT_EQ(query(511), "-1");
     EXPECT_EQ(set(511, whole), -1);

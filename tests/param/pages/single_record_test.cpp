@@ -58,5 +58,35 @@ TEST_F(SingleRecord, KeyIDBoardID) {
     EXPECT_EQ(query(582, kDefaults), "-18");
 }
 
+// JSON cannot carry a text that is not UTF-8, so a device's own bytes stand for its answer when it
+// comes back; they still go out as a text of their field does, cut where the field needs a zero.
+TEST_F(SingleRecord, ADevicesOwnTextSetBackKeepsItsBytesWithinItsFieldsRules) {
+    using namespace std::string_literals;
+    const std::string b2(15, '\xB2');
+    const struct {
+        int code;
+        size_t size, offset, width;
+        std::string stored, sent;
+    } cases[] = {
+        // The board id always ends with a zero byte.
+        {582, 32, 8, 16, "A" + b2, "A" + b2.substr(1) + "\0"s},
+        {582, 32, 8, 16, "0123456789abcdef", "0123456789abcde\0"s},
+        {582, 32, 8, 16, "A\xB2\0zz"s, "A\xB2"},
+        // A text of the mail server's width needs none.
+        {514, 264, 4, 36, "\xB4\xF3" + std::string(34, 'x'), "\xB4\xF3" + std::string(34, 'x')},
+        {514, 264, 4, 36, "S\xC3\0zz"s, "S\xC3"},
+        {514, 264, 4, 36, "Mail", "Mail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings[c.code].main = wire(c.size).u32(0, c.size).text(c.offset, c.stored);
+        ASSERT_EQ(set(c.code, parsed(query(c.code))), 0);
+        EXPECT_TRUE(wire(*settings[c.code].main)
+                        .fill(c.offset, c.width)
+                        .text(c.offset, c.sent)
+                        .matches(take_one(c.code).main->content()));
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -69,11 +69,27 @@ TEST_F(SysInfBase, SendsOnlyTheRecordsWhoseKeysAreGiven) {
                              {*sets[0].main, *sets[1].main}));
 }
 
+TEST_F(SysInfBase, AQueryAnsweredTwoGivesRecordsThatASetSends) {
+    settings[502].query_result = settings[803].query_result = 2;
+    EXPECT_EQ(query(502, kWithData, kBoth), compact(kExtended.answer(extended, answered)));
+    ASSERT_EQ(set(502, parsed(R"({"DeviceID": 7, "DeviceName": "Gate", "P2PSwitch": 1})")), 0);
+    const auto sets = take_sent();
+    ASSERT_EQ(sets.size(), 2U);
+    EXPECT_TRUE(same_records(
+        {wire(system).u32(40, 7).fill(4, 36).text(4, "Gate"), wire(extended).u8(56, 1)},
+        {*sets[0].main, *sets[1].main}));
+}
+
 TEST_F(SysInfBase, AMalformedP2pIdentifierIsAnsweredButNotSentBack) {
     settings[502].main->u8(379, '_');
     EXPECT_EQ(parsed(query(502, kWithData, "{}"))["P2pUID"].asString().back(), '_');
     ASSERT_EQ(set(502, answered), 0);
     EXPECT_TRUE(wire(system).fill(340, 40).matches(take_one(502).main->content()));
+
+    // A query whose data does not parse ends before it checks the identifier.
+    query(502, kWithData, "{");
+    ASSERT_EQ(set(502, answered), 0);
+    EXPECT_TRUE(wire(system).u8(379, '_').matches(take_one(502).main->content()));
 }
 
 TEST_F(SysInfBase, AMissingRightEndsTheSetAndAFailureDoesNot) {
