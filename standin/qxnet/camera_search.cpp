@@ -9,7 +9,7 @@ using namespace standin;
 int32_t qx::QXNetQueryTemporaryParam(uint64_t connection, const TemporaryParamRequest* query) {
     request made(__func__, connection, query);
     made.target(query->condition, query->condition_size);
-    return net().answer_with(made, [&] {
+    return net().answer_on(connection, made, [&] {
         if (!net().is_open(connection)) return 0;
         for (uint8_t host = 101; host <= 102; ++host) {
             bytes camera(query->record_size);

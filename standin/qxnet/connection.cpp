@@ -67,7 +67,8 @@ bytes smart_alarm() {
 
 // The result of the calls that give 0 for a failure.
 int32_t on_connection(call made, uint64_t connection) {
-    return net().answer(std::move(made), net().is_open(connection) ? 1 : 0);
+    return net().answer_on(connection, std::move(made),
+                           [&] { return net().is_open(connection) ? 1 : 0; });
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ int32_t qx::QXNetResetConnection(uint64_t connection) {
 }
 
 int32_t qx::QXNetGetDevInfo(uint64_t connection, void* login_rsp, uint32_t size) {
-    return net().answer_with(request(__func__, connection, login_rsp, size), [&] {
+    return net().answer_on(connection, request(__func__, connection, login_rsp, size), [&] {
         if (!net().is_open(connection)) return 0;
         const bytes info = device_info();
         std::memcpy(login_rsp, info.data(), std::min<size_t>(size, info.size()));
@@ -116,7 +117,8 @@ int32_t qx::QXNetGetDevInfo(uint64_t connection, void* login_rsp, uint32_t size)
 }
 
 int32_t qx::QXNetGetHttpDevInfo(uint64_t connection, void* http_dev_info, uint32_t size) {
-    return net().answer(request(__func__, connection, http_dev_info, size), 0);
+    return net().answer_on(connection, request(__func__, connection, http_dev_info, size),
+                           [] { return 0; });
 }
 
 int32_t qx::QXNetCapture(uint64_t connection, const device_capture_record* record) {
@@ -124,7 +126,7 @@ int32_t qx::QXNetCapture(uint64_t connection, const device_capture_record* recor
 }
 
 int32_t qx::QXNetSimpleCmd(uint64_t connection, const simple_cmd_record* record) {
-    return net().answer_with(request(__func__, connection, record), [&] {
+    return net().answer_on(connection, request(__func__, connection, record), [&] {
         if (record->command_code == kChannelStatus) {
             post_message(connection, kChannelStatus, channel_status());
         } else if (record->command_code == kAllStatus) {
@@ -141,5 +143,6 @@ int32_t qx::QXNetPTZControl(uint64_t connection, uint32_t command,
 }
 
 int32_t qx::QXNetSetEvenCheck(uint64_t connection, const char* data) {
-    return net().answer(request(__func__, connection, data), net().is_open(connection) ? 0 : -1);
+    return net().answer_on(connection, request(__func__, connection, data),
+                           [&] { return net().is_open(connection) ? 0 : -1; });
 }

@@ -22,10 +22,11 @@ bytes block_for(const qx::DevlogSearchCondition& search) {
 
 int32_t qx::QXNetQueryLog(uint64_t connection, const LogQueryRequest* query) {
     request made(__func__, connection, query);
-    return net().answer_with(made.target(query->condition, sizeof *query->condition), [&] {
-        if (!net().is_open(connection)) return 0;
-        const bytes block = block_for(*query->condition);
-        query->on_block(block.data(), static_cast<int32_t>(block.size()), query->user);
-        return 1;
-    });
+    return net().answer_on(
+        connection, made.target(query->condition, sizeof *query->condition), [&] {
+            if (!net().is_open(connection)) return 0;
+            const bytes block = block_for(*query->condition);
+            query->on_block(block.data(), static_cast<int32_t>(block.size()), query->user);
+            return 1;
+        });
 }

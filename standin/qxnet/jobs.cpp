@@ -18,7 +18,7 @@ struct parameter_file {
 
 template <class Subscription>
 uint64_t subscribe(const char* operation, uint64_t connection, const Subscription* record) {
-    return net().open(request(operation, connection, record), [&](uint64_t handle) {
+    return net().open_on(connection, request(operation, connection, record), [&](uint64_t handle) {
         if (!net().is_open(connection)) return false;
         net().post(handle, [to = *record] { to.on_status(kSubscribed, to.user); });
         return true;
@@ -56,7 +56,7 @@ int32_t qx::QXNetStopAlarmParamInfo(uint64_t* subscription) {
 
 uint64_t qx::QXNetStartRemoteUpgradeEx(uint64_t connection, const upgrade_start_record* record) {
     const auto made = request(__func__, connection, record).text(record->file_name);
-    return net().open(made, [&](uint64_t upgrade) {
+    return net().open_on(connection, made, [&](uint64_t upgrade) {
         if (!net().is_open(connection)) return false;
         std::error_code unreadable;
         const bool exists = std::filesystem::is_regular_file(record->file_name, unreadable);
@@ -105,7 +105,7 @@ int32_t qx::QXNetStopHttpClient(uint64_t* request) {
 }
 
 uint32_t qx::QXNetRemoteParamImportNew(uint64_t connection, const param_import_record* record) {
-    return net().answer_with(request(__func__, connection, record), [&] {
+    return net().answer_on(connection, request(__func__, connection, record), [&] {
         if (!net().is_open(connection)) return 0U;
         auto& file = never_destroyed<parameter_file>();
         const std::lock_guard lock(file.mutex);
@@ -115,7 +115,7 @@ uint32_t qx::QXNetRemoteParamImportNew(uint64_t connection, const param_import_r
 }
 
 uint32_t qx::QXNetExportBackupNew(uint64_t connection, const param_export_record* record) {
-    return net().answer_with(request(__func__, connection, record), [&] {
+    return net().answer_on(connection, request(__func__, connection, record), [&] {
         if (!net().is_open(connection)) return 0U;
         auto& file = never_destroyed<parameter_file>();
         std::unique_lock lock(file.mutex);

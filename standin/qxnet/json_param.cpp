@@ -38,7 +38,7 @@ call described(const char* operation, uint64_t connection, const Request* json) 
 
 template <class Request>
 int32_t reply_now(const char* operation, uint64_t connection, const Request* json) {
-    return net().answer_with(described(operation, connection, json), [&] {
+    return net().answer_on(connection, described(operation, connection, json), [&] {
         if (!net().is_open(connection)) return 0;
         serve (*json)();
         return 1;

@@ -59,7 +59,8 @@ call with_selector(request&& made, const Query* query) {
 }
 
 int32_t deliver(request&& made, const qx::ParamQueryRequest* query, values which) {
-    return net().answer_with(with_selector(std::move(made), query), [&, connection = made.args[0]] {
+    const uint64_t connection = made.args[0];
+    return net().answer_on(connection, with_selector(std::move(made), query), [&] {
         if (!net().is_open(connection)) return 0;
         if (query->on_header) {
             query->on_header(setting(which, query->code, kMainRecord, query->header_size).data(),
@@ -76,7 +77,8 @@ int32_t deliver(request&& made, const qx::ParamQueryRequest* query, values which
 
 int32_t fill(request&& made, const qx::ParamQueryExRequest* query, values which) {
     made.target(query->main_record, query->main_size).target(query->records, query->record_size);
-    return net().answer_with(with_selector(std::move(made), query), [&, connection = made.args[0]] {
+    const uint64_t connection = made.args[0];
+    return net().answer_on(connection, with_selector(std::move(made), query), [&] {
         if (!net().is_open(connection)) return 0;
         const auto copy = [&](void* target, size_t channel, size_t size) {
             std::memcpy(target, setting(which, query->code, channel, size).data(), size);
@@ -119,7 +121,7 @@ int32_t qx::QXNetSetParam(uint64_t connection, const ParamSetRequest* set) {
     request made(__func__, connection, set);
     made.target(set->main_record, main_record ? word_at(main_record, 0) : 0);
     made.target(set->records, record_size * set->record_count);
-    return net().answer_with(made, [&] {
+    return net().answer_on(connection, made, [&] {
         if (!net().is_open(connection)) return 0;
         if (main_record) keep(set->code, kMainRecord, main_record);
         for (size_t i = 0; i < set->record_count; ++i) {

@@ -37,7 +37,7 @@ std::vector<qx::record_entry> recordings_in(const qx::time_range& range) {
 
 uint64_t query_day(const char* operation, uint64_t connection, const qx::day_query_record* query) {
     const auto made = request(operation, connection, query).text(query->type_text);
-    return net().open(made, [&](uint64_t handle) {
+    return net().open_on(connection, made, [&](uint64_t handle) {
         uint32_t size = qx::kBasicRecords.size;
         for (const auto& layout : {qx::kDetailedRecords, qx::kRecordsWithText}) {
             if (query->struct_version == layout.struct_version) size = layout.size;
@@ -78,7 +78,8 @@ void post_piece(uint64_t download, const qx::download_options& to, const std::st
 
 uint64_t download(request& made, uint64_t connection, const qx::download_options& options,
                   const char* file_name) {
-    return net().open(made.text(options.password).text(options.type_text), [&](uint64_t handle) {
+    made.text(options.password).text(options.type_text);
+    return net().open_on(connection, made, [&](uint64_t handle) {
         if (!net().is_open(connection)) return false;
         post_piece(handle, options, file_name, 1);
         return true;
@@ -102,7 +103,7 @@ void post_thumbnail(uint64_t handle, const qx::thumbnail_request_record& to,
 
 uint64_t qx::QXNetAsyncQueryRecordFileByMonthV1(uint64_t connection,
                                                 const month_query_record* query) {
-    return net().open(request(__func__, connection, query), [&](uint64_t handle) {
+    return net().open_on(connection, request(__func__, connection, query), [&](uint64_t handle) {
         if (!net().is_open(connection)) return false;
         const bool has_channel = query->channel_mask[0] % (1U << kRecorderChannels) != 0;
         const uint32_t count = has_channel && !recordings_in(query->time).empty() ? 1 : 0;
@@ -149,7 +150,7 @@ uint64_t qx::QXNetStartGetPlaybackThumbnails(uint64_t connection,
                                              const thumbnail_request_record* record) {
     request made(__func__, connection, record);
     made.target(record->records, record->count * sizeof(record_entry)).text(record->directory);
-    return net().open(made, [&](uint64_t handle) {
+    return net().open_on(connection, made, [&](uint64_t handle) {
         if (!net().is_open(connection)) return false;
         for (uint32_t i = 0; i < record->count; ++i) {
             post_thumbnail(handle, *record, record->records[i]);

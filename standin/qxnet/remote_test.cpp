@@ -24,7 +24,7 @@ void post_result(uint64_t handle, const call& made, const qx::RemoteTestRequest&
 
 int32_t qx::QXNetRemoteTest(uint64_t connection, const RemoteTestRequest* test) {
     const call made = with_data(request(__func__, connection, test), test);
-    return net().answer_with(made, [&] {
+    return net().answer_on(connection, made, [&] {
         post_result(connection, made, *test);
         return net().is_open(connection) ? 1 : 0;
     });

@@ -69,7 +69,7 @@ void post_recorded_frames(uint64_t handle, const recorded_stream_ptr& stream) {
 }  // namespace
 
 uint64_t qx::QXNetStartPreviewV1(uint64_t connection, const preview_net_record* record) {
-    return net().open(request(__func__, connection, record), [&](uint64_t stream) {
+    return net().open_on(connection, request(__func__, connection, record), [&](uint64_t stream) {
         if (!net().is_open(connection)) return false;
         const bool exists = record->channel < kRecorderChannels;
         for (const uint32_t status : {kOpening, exists ? kOpened : kOpenFailed}) {
@@ -86,7 +86,8 @@ int32_t qx::QXNetStopPreview(uint64_t connection, uint64_t* stream) {
 
 uint64_t qx::QXNetStartRecordPlayV2(uint64_t connection, const record_play_request* record) {
     request made(__func__, connection, record);
-    return net().open(made.text(record->record_type_list), [&](uint64_t handle) {
+    made.text(record->record_type_list);
+    return net().open_on(connection, made, [&](uint64_t handle) {
         if (!net().is_open(connection)) return false;
         const uint64_t begin = microseconds_of(record->begin_time);
         const bool exists =
@@ -128,7 +129,7 @@ int32_t qx::QXNetStopRecordPlay(uint64_t* stream) {
 }
 
 uint64_t qx::QXNetStartDualtalk(uint64_t connection, const talk_net_request* record) {
-    return net().open(request(__func__, connection, record), [&](uint64_t talk) {
+    return net().open_on(connection, request(__func__, connection, record), [&](uint64_t talk) {
         if (!net().is_open(connection)) return false;
         post_frames(talk, *record);
         return true;

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 
 #include "support/device_test.h"
+#include "support/models.h"
 
 namespace test {
 namespace {
@@ -19,6 +21,21 @@ protected:
 private:
     test_device* device_ = nullptr;
 };
+
+// The tests that stage callbacks, under each way that QXNet may run them.
+class LoginEvents : public Login, public testing::WithParamInterface<named_model> {
+protected:
+    standin::model qxnet_model() const override { return GetParam().chosen; }
+};
+
+// Fails the test and ends the process when a call does not return: its thread cannot be joined.
+template <class Result>
+Result expect_returns(std::future<Result>& call, const char* what) {
+    if (call.wait_for(kPatience) == std::future_status::ready) return call.get();
+    ADD_FAILURE() << what;
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
 
 wire least_record() {
     return wire(384).u32(56, 1).u32(72, 1).pointers({0, 16, 24, 48, 64, 112, 120, 128});
@@ -94,7 +111,7 @@ TEST_F(Login, TranslatesP2PAndOemWords) {
     }
 }
 
-TEST_F(Login, AFailedOneLeavesTheDeviceLoggedOut) {
+TEST_P(LoginEvents, AFailedOneLeavesTheDeviceLoggedOut) {
     test_device& cam = logged_in(device_info(4, 8));
     EXPECT_EQ(qx_device_login(cam.handle, "{", nullptr, nullptr, nullptr), -3);
     EXPECT_EQ(qx_device_logout(cam.handle), 0);
@@ -117,7 +134,7 @@ TEST_F(Login, AFailedOneLeavesTheDeviceLoggedOut) {
     EXPECT_EQ(qx_get_channel_number(cam.handle), 0);
 }
 
-TEST_F(Login, EventsThatComeBeforeTheHandleAreKeptInOrder) {
+TEST_P(LoginEvents, EventsThatComeBeforeTheHandleAreKeptInOrder) {
     test_device& dvr = new_device();
     inbox order;
     dvr.statuses.reaction = dvr.raw.reaction = [&](const std::string& text) { order.add(text); };
@@ -136,51 +153,51 @@ TEST_F(Login, EventsThatComeBeforeTheHandleAreKeptInOrder) {
     EXPECT_EQ(last("QXNetSimpleCmd").args[0], dvr.connection());
 }
 
-// A device that keeps sending while the login runs. What came before QXNet gave the handle is
-// delivered inside the login, and what comes later waits for that and goes out on QXNet's threads,
-// so the login returns however long the device goes on.
-TEST_F(Login, MessagesThatKeepComingDoNotHoldItUp) {
+// A device that keeps sending while the login runs, and stops only once it has seen the login
+// return. Every message reaches the application inside the callback that brought it, so none waits
+// and none is lost, and the login does not wait for the device to fall silent.
+TEST_P(LoginEvents, MessagesThatKeepComingDoNotHoldItUp) {
+    // Far more than a sound login lets through while it returns, even under valgrind.
+    constexpr uint64_t kEndless = 5'000'000;
+    static constexpr uint8_t kAllStatus[2220] = {};
     struct counts {
         std::atomic<bool> login_returned = false;
-        std::atomic<int> sent = 0, delivered = 0;
+        std::atomic<uint64_t> sent = 0, delivered = 0, delivered_inside = 0;
     } flood;
+    static thread_local bool in_callback = false;
     const auto on_message = [](const char*, const char*, void* user) {
-        ++static_cast<counts*>(user)->delivered;
+        auto& flood = *static_cast<counts*>(user);
+        ++flood.delivered;
+        if (in_callback) ++flood.delivered_inside;
     };
     test_device& nvr = new_device();
-    std::future<void> sender;
+    std::future<uint64_t> sender;
     on("QXNetConnectionStartV1", [&](call& made) {
         nvr.start = made;
-        sender = std::async(std::launch::async, [&flood, start = made] {
-            static constexpr uint8_t kAllStatus[2220] = {};
-            as_callback(*standin::QXNetStandIn(), start.handle, [&] {
-                const auto callback =
-                    start.field<void (*)(uint16_t, const void*, uint32_t, void*)>(64);
-                while (!flood.login_returned) {
-                    ++flood.sent;
-                    callback(610, kAllStatus, sizeof kAllStatus, start.field<void*>(48));
-                }
-            });
+        const auto callback = made.field<void (*)(uint16_t, const void*, uint32_t, void*)>(64);
+        sender = standin::QXNetStandIn()->flood(made.handle, 1, [&flood, callback, made] {
+            in_callback = true;
+            callback(610, kAllStatus, sizeof kAllStatus, made.field<void*>(48));
+            in_callback = false;
+            return ++flood.sent < kEndless && !flood.login_returned;
         });
-        while (flood.sent < 2) std::this_thread::yield();
+        // The start lasts a few messages, counted.
+        while (flood.sent < 3) std::this_thread::yield();
     });
     auto login = std::async(std::launch::async, [&] {
-        EXPECT_EQ(
-            qx_device_login(nvr.handle, R"({"ip or id": "nvr"})", nullptr, on_message, &flood), 0);
-        EXPECT_GE(flood.delivered, 1) << "what came before the handle waits for more";
+        const int32_t result =
+            qx_device_login(nvr.handle, R"({"ip or id": "nvr"})", nullptr, on_message, &flood);
         flood.login_returned = true;
+        return result;
     });
-    if (login.wait_for(kPatience) != std::future_status::ready) {
-        ADD_FAILURE() << "the login delivers for as long as the device sends";
-        std::fflush(nullptr);
-        std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
-    }
-    login.get();
-    sender.get();
-    EXPECT_EQ(flood.delivered, flood.sent) << "none is lost";
+    EXPECT_EQ(expect_returns(login, "the login waits for the device to fall silent"), 0);
+    EXPECT_EQ(expect_returns(sender, "the device cannot send"), flood.sent);
+    EXPECT_LT(flood.sent, kEndless) << "the login returned only once the device had stopped";
+    EXPECT_EQ(flood.delivered, flood.sent) << "some are lost";
+    EXPECT_EQ(flood.delivered_inside, flood.sent) << "some were held back";
 }
 
-TEST_F(Login, ACallbackMayLogInAgainOrDestroyItsDevice) {
+TEST_P(LoginEvents, ACallbackMayLogInAgainOrDestroyItsDevice) {
     test_device& cam = new_device();
     start_login(cam, device_info(0, 2));
     const call first = cam.start;
@@ -197,7 +214,8 @@ TEST_F(Login, ACallbackMayLogInAgainOrDestroyItsDevice) {
     EXPECT_EQ(cam.handle, nullptr);
 }
 
-TEST_F(Login, ACallbackMayLogOutWhileAnotherWaitsItsTurn) {
+TEST_P(LoginEvents, ACallbackMayLogOutWhileAnotherWaitsItsTurn) {
+    if (callbacks_take_turns()) GTEST_SKIP() << "the second status cannot come during the first";
     test_device& cam = logged_in();
     event second_is_coming;
     std::thread second;
@@ -216,6 +234,134 @@ TEST_F(Login, ACallbackMayLogOutWhileAnotherWaitsItsTurn) {
     second.join();
     EXPECT_THAT(cam.statuses.take(), ElementsAre(status("close")));
 }
+
+// QXNet may still send what a login that it refused had begun, with that login's user value, and
+// after the application has moved on.
+class LateLogin : public Login {
+protected:
+    standin::model qxnet_model() const override { return kLateCallbacks.chosen; }
+};
+
+TEST_F(LateLogin, WhatARefusedOneBeganDoesNothingWhenItComes) {
+    const std::pair<const char*, std::function<void(test_device&)>> next_steps[] = {
+        {"a new login", [this](test_device& cam) { start_login(cam, device_info(0, 2)); }},
+        {"the device's end",
+         [](test_device& cam) {
+             EXPECT_EQ(qx_destroy_device(std::exchange(cam.handle, nullptr)), 0);
+         }},
+    };
+    for (const auto& [step, take] : next_steps) {
+        SCOPED_TRACE(step);
+        test_device& cam = new_device();
+        call refused;
+        on("QXNetConnectionStartV1", [&](call& made) {
+            refused = made;
+            made.result = 0;
+        });
+        const device_login_param param = cam.login_param(R"({"ip or id": "cam"})");
+        ASSERT_EQ(qx_device_login_ex(&param), -1);
+        on("QXNetConnectionStartV1", nullptr);
+        take(cam);
+        cam.statuses.take();
+
+        send(refused, 120, 48, uint32_t{101}, static_cast<const void*>(nullptr));
+        send(refused, 112, 48, uint32_t{152}, static_cast<const char*>("{}"),
+             static_cast<const char*>(nullptr));
+        send(refused, 64, 48, uint16_t{300}, static_cast<const void*>("x"), uint32_t{1});
+        EXPECT_THAT(cam.statuses.take(), IsEmpty());
+        EXPECT_THAT(cam.messages.take(), IsEmpty());
+        EXPECT_THAT(cam.raw.take(), IsEmpty());
+        EXPECT_THAT(calls("QXNetGetDevInfo"), IsEmpty());
+    }
+}
+
+// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
+// calls made on it from other threads, which wait for it until QXNet gives up on them. While the
+// login starts, the device reports that it is logged in; once the login asks for the device's
+// information, it reports a reboot. The application asks the device for things from the first
+// status that comes after QXNet's start has returned, while a message is on its way.
+class OneThreadPerConnection : public Login {
+protected:
+    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
+};
+
+TEST_F(OneThreadPerConnection, NothingThatTheLoginOrItsCallbacksAskForWaits) {
+    using clock = std::chrono::steady_clock;
+    test_device& cam = new_device();
+    const auto send_status = [&cam](uint32_t code) {
+        cam.start.field<void (*)(uint32_t, const void*, void*)>(120)(code, nullptr,
+                                                                     cam.start.field<void*>(48));
+    };
+    std::atomic<bool> started = false;
+    on("QXNetConnectionStartV1", [&](call& made) {
+        cam.start = made;
+        cam.send_status(0);
+        cam.send_status(101);
+        started = true;
+    });
+    std::atomic<bool> first_info = true;
+    on("QXNetGetDevInfo", [&](call& made) {
+        if (first_info.exchange(false)) {
+            standin::QXNetStandIn()->send_later(made.args[0], [&] { send_status(163); });
+        }
+        const wire info = device_info(0, 4);
+        std::memcpy(made.arg<void*>(1), info.data(), info.size());
+        made.result = 1;
+    });
+
+    std::vector<std::pair<std::string, clock::duration>> took;
+    std::vector<std::pair<std::string, int64_t>> results;
+    session_handle preview = nullptr;
+    std::atomic<bool> asked = false;
+    cam.statuses.reaction = [&](const std::string&) {
+        if (!started || asked.exchange(true)) return;
+        standin::QXNetStandIn()->send_later(cam.connection(), [&] {
+            cam.start.field<void (*)(uint16_t, const void*, uint32_t, void*)>(64)(
+                300, "x", 1, cam.start.field<void*>(48));
+        });
+        const auto timed = [&](const char* name, const std::function<int64_t()>& call) {
+            const auto begin = clock::now();
+            results.emplace_back(name, call());
+            took.emplace_back(name, clock::now() - begin);
+        };
+        std::string answer(1 << 16, '\0');
+        timed("qx_query_param", [&] {
+            return qx_query_param(cam.handle, R"({"message": 505, "type": 1000})", answer.data(),
+                                  static_cast<int32_t>(answer.size()));
+        });
+        timed("qx_ptz_control", [&] {
+            return qx_ptz_control(cam.handle, R"({"ptz type": "normal", "operation": "zoom in"})");
+        });
+        timed("qx_start_preview", [&] {
+            const preview_start_record record{cam.handle, "{}", nullptr, inbox::receive,
+                                              &cam.statuses};
+            preview = qx_start_preview(&record);
+            return preview ? 0 : -1;
+        });
+        timed("qx_capture_picture_from_device",
+              [&] { return qx_capture_picture_from_device(cam.handle, R"({"channel": 0})"); });
+    };
+
+    const device_login_param param = cam.login_param(R"({"ip or id": "cam"})");
+    const auto begin = clock::now();
+    ASSERT_EQ(qx_device_login_ex(&param), 0);
+    took.emplace_back("qx_device_login_ex", clock::now() - begin);
+    cam.statuses.take_with(status("device reboot"));
+    cam.raw.take_with("300 x");
+
+    EXPECT_TRUE(asked);
+    for (const auto& [name, result] : results) EXPECT_EQ(result, 0) << name;
+    EXPECT_EQ(qx_get_channel_number(cam.handle), 4) << "the device's information is lost";
+    for (const auto& [name, duration] : took) {
+        std::printf("%s took %.3f s\n", name.c_str(),
+                    std::chrono::duration<double>(duration).count());
+    }
+    if (preview) {
+        EXPECT_EQ(qx_stop_preview(preview), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LoginEvents, testing::ValuesIn(kThreadModels), model_name);
 
 }  // namespace
 }  // namespace test

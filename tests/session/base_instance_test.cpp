@@ -4,6 +4,7 @@
 #include <future>
 
 #include "support/device_test.h"
+#include "support/models.h"
 
 namespace test {
 namespace {
@@ -12,7 +13,7 @@ constexpr size_t kUser = 24, kStatus = 48;
 constexpr const char* kStartJob = "QXNetStartAlarmParamInfo";
 constexpr const char* kSubStream = R"({"stream type": "sub stream"})";
 
-class Session : public device_test {
+class session_test : public device_test {
 protected:
     void SetUp() override {
         device_test::SetUp();
@@ -36,7 +37,13 @@ protected:
     inbox reports;
 };
 
-TEST_F(Session, ItsHandleIsHarmlessOnceItHasEnded) {
+// The tests that stage callbacks, under each way that QXNet may run them.
+class Session : public session_test, public testing::WithParamInterface<named_model> {
+protected:
+    standin::model qxnet_model() const override { return GetParam().chosen; }
+};
+
+TEST_P(Session, ItsHandleIsHarmlessOnceItHasEnded) {
     const session_handle stopped = start();
     const session_handle logged_out = start();
     int32_t valid = 7;
@@ -66,7 +73,7 @@ TEST_F(Session, ItsHandleIsHarmlessOnceItHasEnded) {
     EXPECT_THAT(take_calls(), IsEmpty());
 }
 
-TEST_F(Session, TwoStopsAndALogoutEndItOnceAndEachWaitsForThat) {
+TEST_P(Session, TwoStopsAndALogoutEndItOnceAndEachWaitsForThat) {
     for (int round = 0; round < 50; ++round) {
         const session_handle session = start();
         std::atomic<int> destroyed = 0;
@@ -84,7 +91,7 @@ TEST_F(Session, TwoStopsAndALogoutEndItOnceAndEachWaitsForThat) {
     }
 }
 
-TEST_F(Session, AStartThatMeetsALogoutFails) {
+TEST_P(Session, AStartThatMeetsALogoutFails) {
     on("QXNetStartPreviewV1", [&](call& made) {
         std::thread(qx_device_logout, device->handle).join();
         made.result = 1;
@@ -92,7 +99,7 @@ TEST_F(Session, AStartThatMeetsALogoutFails) {
     EXPECT_EQ(start(), nullptr);
 }
 
-TEST_F(Session, AStatusCallbackMayStartOneWhileAnotherThreadLogsOut) {
+TEST_P(Session, AStatusCallbackMayStartOneWhileAnotherThreadLogsOut) {
     ASSERT_NE(start(), nullptr);
     event in_callback, logging_out;
     on("QXNetStopPreview", [&](call&) { logging_out.set(); });
@@ -107,7 +114,8 @@ TEST_F(Session, AStatusCallbackMayStartOneWhileAnotherThreadLogsOut) {
     status.join();
 }
 
-TEST_F(Session, ItsCallbackAndItsDevicesMayLogOutAtOnce) {
+TEST_P(Session, ItsCallbackAndItsDevicesMayLogOutAtOnce) {
+    if (callbacks_take_turns()) GTEST_SKIP() << "needs two callbacks of a connection at once";
     const session_handle job = start_job();
     event in_callback;
     reports.reaction = [&](const std::string&) {
@@ -123,7 +131,8 @@ TEST_F(Session, ItsCallbackAndItsDevicesMayLogOutAtOnce) {
     EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
 }
 
-TEST_F(Session, ItsFirstCallbackMayLogOutWhileAStatusCallbackIsStillStartingIt) {
+TEST_P(Session, ItsFirstCallbackMayLogOutWhileAStatusCallbackIsStillStartingIt) {
+    if (callbacks_take_turns()) GTEST_SKIP() << "needs two callbacks of a connection at once";
     ASSERT_NE(start(), nullptr);
     event logging_out;
     std::thread early;
@@ -151,10 +160,15 @@ void expect_returns(std::future<void>& callback, const char* what) {
 // again. The first job has entered the set silent meanwhile; had the second logout ended it, each
 // logout would wait for the other's callback. QXNet may refuse that second login, which leaves the
 // latest login shut but not ended by anyone yet.
-class TwoCallbacks : public Session, public testing::WithParamInterface<bool> {};
+class TwoCallbacks : public session_test,
+                     public testing::WithParamInterface<std::tuple<named_model, bool>> {
+protected:
+    standin::model qxnet_model() const override { return std::get<0>(GetParam()).chosen; }
+};
 
 TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
-    const bool refused = GetParam();
+    if (callbacks_take_turns()) GTEST_SKIP() << "needs two callbacks of a connection at once";
+    const bool refused = std::get<1>(GetParam());
     inbox held_reports;
     const session_handle held = start_job(held_reports);
     const call held_job = last(kStartJob);
@@ -193,18 +207,26 @@ TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks, testing::Bool(), [](const auto& info) {
-    return info.param ? "WhenTheSecondLoginIsRefused" : "WhenTheSecondLoginIsAccepted";
-});
+INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks,
+                         testing::Combine(testing::ValuesIn(kThreadModels), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "WhenTheSecondLoginIsRefused"
+                                                             : "WhenTheSecondLoginIsAccepted");
+                         });
 
 // A status callback starts a job whose first callback, on a thread of its own, logs the device out
 // and so waits for the status callback, while QXNet refuses the job. The failed start must not wait
 // for that callback: the logout takes the silent job over. It may begin before the start has
 // failed, or while the start waits for the job's callbacks.
-class TakenOver : public Session, public testing::WithParamInterface<bool> {};
+class TakenOver : public session_test,
+                  public testing::WithParamInterface<std::tuple<named_model, bool>> {
+protected:
+    standin::model qxnet_model() const override { return std::get<0>(GetParam()).chosen; }
+};
 
 TEST_P(TakenOver, AStartThatFailsUnderALogoutFromItsOwnCallback) {
-    const bool logout_comes_first = GetParam();
+    const bool logout_comes_first = std::get<1>(GetParam());
     ASSERT_NE(start(), nullptr);
     event delivered, logging_out, go;
     on("QXNetStopPreview", [&](call&) { logging_out.set(); });
@@ -245,13 +267,17 @@ TEST_P(TakenOver, AStartThatFailsUnderALogoutFromItsOwnCallback) {
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, TakenOver, testing::Bool(), [](const auto& info) {
-    return info.param ? "WhenTheLogoutBeginsFirst" : "WhenTheStartHasFailedFirst";
-});
+INSTANTIATE_TEST_SUITE_P(Session, TakenOver,
+                         testing::Combine(testing::ValuesIn(kThreadModels), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "WhenTheLogoutBeginsFirst"
+                                                             : "WhenTheStartHasFailedFirst");
+                         });
 
 // A logout from another thread ends the login and then one that a status callback made and left to
 // it. A message callback of that second login logs out again while it is being ended.
-TEST_F(Session, ALogoutFromACallbackWhileAHandedOverLoginIsBeingEnded) {
+TEST_P(Session, ALogoutFromACallbackWhileAHandedOverLoginIsBeingEnded) {
     ASSERT_NE(start(), nullptr);
     const call first_login = device->start;
     event logging_out, first_login_stopped, inside_message;
@@ -289,7 +315,7 @@ TEST_F(Session, ALogoutFromACallbackWhileAHandedOverLoginIsBeingEnded) {
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
-TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
+TEST_P(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
     test_device& other = logged_in();
     ASSERT_NE(start(), nullptr);
     event stopping, second_logout;
@@ -311,7 +337,7 @@ TEST_F(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
     first.join();
 }
 
-TEST_F(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {
+TEST_P(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {
     const session_handle session = start();
     const call stream = last("QXNetStartPreviewV1");
     event status_is_coming;
@@ -332,6 +358,80 @@ TEST_F(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {
     EXPECT_THAT(reports.take(),
                 ElementsAre(status("create decoder failed"), status("open stream success")));
 }
+
+// QXNet may still send what a start that it refused had begun, with the user value that it was
+// given, after the start has returned NULL and the application has started another session.
+class LateSession : public session_test {
+protected:
+    standin::model qxnet_model() const override { return kLateCallbacks.chosen; }
+};
+
+TEST_F(LateSession, WhatARefusedStartBeganDoesNothingWhenItComes) {
+    static constexpr uint8_t kFrame[64] = {1};
+    struct late_callback {
+        const char* what;
+        const char* operation;
+        std::function<void(const call&)> send;
+    };
+    const late_callback callbacks[] = {
+        {"a face session's status", kStartJob, send_job_status},
+        {"a preview's frame", "QXNetStartPreviewV1",
+         [](const call& stream) {
+             send(stream, 16, kUser, static_cast<const void*>(kFrame), uint32_t{sizeof kFrame});
+         }},
+        {"a preview's status", "QXNetStartPreviewV1",
+         [](const call& stream) { send(stream, kStatus, kUser, uint32_t{202}); }},
+    };
+    for (const auto& [what, operation, send_late] : callbacks) {
+        SCOPED_TRACE(what);
+        const bool is_job = operation == std::string(kStartJob);
+        const auto begin = [&] { return is_job ? start_job() : start(); };
+        call refused;
+        on(operation, [&](call& made) {
+            refused = made;
+            made.result = 0;
+        });
+        ASSERT_EQ(begin(), nullptr);
+        on(operation, nullptr);
+        const session_handle next = begin();
+        ASSERT_NE(next, nullptr);
+        reports.take();
+        take_calls();
+
+        send_late(refused);
+        EXPECT_THAT(reports.take(), IsEmpty());
+        EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
+        EXPECT_EQ(is_job ? qx_stop_human_face_param(next) : qx_stop_preview(next), 0);
+    }
+}
+
+// A refused start's callback that QXNet sends before the start returns, which waits for it. The
+// callback starts a session whose first callback, also inside its start, logs the device out.
+class CallbacksInsideTheStart : public session_test {
+protected:
+    standin::model qxnet_model() const override { return kCallbacksInsideStart.chosen; }
+};
+
+TEST_F(CallbacksInsideTheStart, ARefusedStartsCallbackMayStartOneThatLogsOut) {
+    ASSERT_NE(start(), nullptr);
+    std::atomic<int> starts = 0;
+    on(kStartJob, [&](call& made) {
+        const bool first = starts++ == 0;
+        send_job_status(made);
+        if (first) made.result = 0;
+    });
+    inbox second;
+    second.reaction = [&](const std::string&) { EXPECT_EQ(qx_device_logout(device->handle), 0); };
+    reports.reaction = [&](const std::string& text) {
+        if (text == status("success")) start_job(second);
+    };
+    auto first = std::async(std::launch::async, [&] { EXPECT_EQ(start_job(), nullptr); });
+    expect_returns(first, "the refused start and the logout wait for each other");
+    EXPECT_EQ(starts, 2);
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, Session, testing::ValuesIn(kThreadModels), model_name);
 
 }  // namespace
 }  // namespace test

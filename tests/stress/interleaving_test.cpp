@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/library_test.h"
+#include "support/models.h"
 #include "support/session_kinds.h"
 
 // Lock orders that the rules on waiting make harmless would be reported. The watchdog finds the
@@ -23,7 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRounds = 60;
+// For each behaviour of QXNet.
+constexpr int kRounds = 24;
 constexpr int kThreads = 4;
 constexpr int kStepsOfAThread = 60;
 constexpr int kStepsOfCallbacks = 400;
@@ -31,7 +33,7 @@ constexpr int kStepsOfCallbacks = 400;
 constexpr size_t kSessionsOfARound = 250;
 
 // A slow machine plays fewer rounds, and only standing still is a failure.
-constexpr auto kLastRoundBegins = 8s;
+constexpr auto kLastRoundBegins = 3s;
 constexpr auto kStandstill = 60s;
 
 std::atomic<uint32_t> next_seed;
@@ -672,13 +674,14 @@ void close_round() {
     }
 }
 
-void run_rounds() {
+void run_rounds(const standin::model& chosen) {
     const temporary_directory directory;
     std::ofstream(directory / "file") << "a recording";
     const auto stand_ins = {standin::QXNetStandIn(), standin::QXPlayStandIn()};
     const auto deadline = std::chrono::steady_clock::now() + kLastRoundBegins;
 
     for (int round = 0; round < kRounds && !testing::Test::HasFailure(); ++round) {
+        standin::QXNetStandIn()->choose(chosen);
         ASSERT_EQ(qx_sdk_wrapper_init(nullptr), 0);
         round_state state(directory.path());
         now = &state;
@@ -696,12 +699,14 @@ void run_rounds() {
     }
 }
 
-TEST(Interleaving, NothingRacesHangsLeaksOrComesAfterItsEnd) {
+class Interleaving : public testing::TestWithParam<named_model> {};
+
+TEST_P(Interleaving, NothingRacesHangsLeaksOrComesAfterItsEnd) {
     const int seed = testing::UnitTest::GetInstance()->random_seed();
     std::printf("--gtest_random_seed=%d\n", seed);
     next_seed = static_cast<uint32_t>(seed) << 15;
 
-    auto rounds = std::async(std::launch::async, run_rounds);
+    auto rounds = std::async(std::launch::async, run_rounds, GetParam().chosen);
     // Counted in looks, so that a machine that was suspended is not taken for a deadlock.
     auto still = 0s;
     for (uint64_t seen = 0; rounds.wait_for(1s) != std::future_status::ready;) {
@@ -713,7 +718,10 @@ TEST(Interleaving, NothingRacesHangsLeaksOrComesAfterItsEnd) {
         std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
     }
     rounds.get();
+    standin::QXNetStandIn()->choose({});
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, Interleaving, testing::ValuesIn(kAllModels), model_name);
 
 }  // namespace
 }  // namespace test

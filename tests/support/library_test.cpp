@@ -22,6 +22,7 @@ std::array<standin::control*, 2> stand_ins() {
 }  // namespace
 
 void library_test::SetUp() {
+    standin::QXNetStandIn()->choose(qxnet_model());
     const init_log_ex_record log{nullptr, on_log};
     qx_init_log_ex(&log);
     log_lines.take();

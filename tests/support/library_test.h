@@ -47,6 +47,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // How QXNet behaves in the test; chosen before the library starts.
+    virtual standin::model qxnet_model() const { return {}; }
+    // Whether QXNet runs the callbacks of one connection one at a time, on one thread.
+    bool callbacks_take_turns() const {
+        return qxnet_model().callbacks_on == standin::model::threads::per_connection;
+    }
+
     // Lets the stand-ins behave as a recorder, with callbacks of their own.
     static void simulate();
 

@@ -1,0 +1,43 @@
+// The behaviours of QXNet that its description allows, for tests that run under several.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "qx_standin_control.h"
+
+namespace test {
+
+struct named_model {
+    const char* name;
+    standin::model chosen;
+};
+
+using model_threads = standin::model::threads;
+using start_callbacks = standin::model::start_callbacks;
+
+inline const named_model kOwnThreads{"OwnThreads", {}};
+inline const named_model kConnectionThread{"ConnectionThread",
+                                           {.callbacks_on = model_threads::per_connection}};
+inline const named_model kLateCallbacks{"LateCallbacks", {.start = start_callbacks::late}};
+inline const named_model kCallbacksInsideStart{"InsideTheStart",
+                                               {.start = start_callbacks::inside}};
+inline const named_model kCallbacksOnCaller{"OnTheCallersThread",
+                                            {.start = start_callbacks::inside_on_caller}};
+
+// Where the test stages every callback itself, only the threads make a difference.
+inline const named_model kThreadModels[] = {kOwnThreads, kConnectionThread};
+inline const named_model kAllModels[] = {kOwnThreads, kConnectionThread, kLateCallbacks,
+                                         kCallbacksInsideStart, kCallbacksOnCaller};
+
+inline void PrintTo(const named_model& model, std::ostream* to) {
+    *to << model.name;
+}
+
+inline std::string model_name(const testing::TestParamInfo<named_model>& info) {
+    return info.param.name;
+}
+
+}  // namespace test
