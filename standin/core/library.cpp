@@ -340,8 +340,8 @@ void library::serve(const std::shared_ptr<strand>& on) {
             on->changed.wait(lock);
             continue;
         }
-        if (next->first > clock::now()) {
-            on->changed.wait_until(lock, next->first);
+        if (const auto due = next->first; due > clock::now()) {
+            on->changed.wait_until(lock, due);
             continue;
         }
         posted job = std::move(on->jobs.extract(next).mapped());
