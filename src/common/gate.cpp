@@ -10,6 +10,8 @@ namespace {
 
 // The passes that this thread holds, innermost first.
 thread_local const gate::pass* innermost_pass = nullptr;
+// The callbacks of QXNet and QXPlay that this thread runs, one inside another.
+thread_local int callback_depth = 0;
 
 // The cells that name no target, to be named again.
 struct user_cell_pool {
@@ -136,6 +138,34 @@ void callback_target::end_start(detail::user_cell& cell, bool accepted) noexcept
     if (--cell.unsettled == 0) store_word(cell.settled_name, detail::load_word(cell.name));
 }
 
+void teardowns::add() noexcept {
+    const std::lock_guard lock(lock_);
+    ++count_;
+}
+
+// Under the lock: the waiter may free this as soon as it sees the count reach 0.
+void teardowns::done() noexcept {
+    const std::lock_guard lock(lock_);
+    if (--count_ == 0) ended_.notify_all();
+}
+
+void teardowns::wait() noexcept {
+    std::unique_lock lock(lock_);
+    ended_.wait(lock, [&] { return count_ == 0; });
+}
+
+bool gate::on_callback_thread() noexcept {
+    return callback_depth > 0;
+}
+
+gate::callback_scope::callback_scope() noexcept {
+    ++callback_depth;
+}
+
+gate::callback_scope::~callback_scope() {
+    --callback_depth;
+}
+
 gate::pass::pass(gate& through) noexcept {
     const std::lock_guard lock(through.count_lock_);
     if (!through.open_) return;
@@ -147,8 +177,18 @@ gate::pass::pass(gate& through) noexcept {
 gate::pass::~pass() {
     if (!gate_) return;
     innermost_pass = outer_;
-    const std::lock_guard lock(gate_->count_lock_);
-    if (--gate_->inside_ == 0 && !gate_->open_) gate_->emptied_.notify_all();
+    std::function<void()> teardown;
+    {
+        const std::lock_guard lock(gate_->count_lock_);
+        if (--gate_->inside_ != 0 || gate_->open_) return;
+        teardown = std::move(gate_->left_to_last_);
+        gate_->emptied_.notify_all();
+    }
+    // The last to leave a gate that a callback closed. Its caller holds the object meanwhile.
+    if (!teardown) return;
+    teardowns* const family = gate_->family_;
+    gate_->tear_down(teardown);
+    if (family) family->done();
 }
 
 gate::trail gate::trail::of_this_thread() noexcept {
@@ -164,7 +204,7 @@ bool gate::trail::enters(const gate& through) const noexcept {
     return false;
 }
 
-bool gate::trail::enters_family(const void* family) const noexcept {
+bool gate::trail::enters_family(const teardowns* family) const noexcept {
     for (const pass* held = innermost_; held; held = held->outer_) {
         if (held->gate_->family_ == family) return true;
     }
@@ -174,6 +214,17 @@ bool gate::trail::enters_family(const void* family) const noexcept {
 void gate::wait_until_empty() noexcept {
     std::unique_lock lock(count_lock_);
     emptied_.wait(lock, [&] { return inside_ == 0; });
+}
+
+void gate::wait_until_torn_down() noexcept {
+    std::unique_lock lock(count_lock_);
+    emptied_.wait(lock, [&] { return teardown_over_; });
+}
+
+void gate::finish_teardown() noexcept {
+    const std::lock_guard lock(count_lock_);
+    teardown_over_ = true;
+    emptied_.notify_all();
 }
 
 bool gate::vigil::wait() noexcept {

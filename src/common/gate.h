@@ -1,9 +1,11 @@
 // How an object that other threads call into is stopped.
 //
-// Callbacks and controls pass the object's gate. A stop closes it, waits until everybody has left
-// and only then releases the object's handles, so the teardown has the object to itself and nothing
-// is delivered after it. The exception is a stop from inside one of the object's own callbacks,
-// which cannot wait for itself and so waits for nobody.
+// Callbacks and controls pass the object's gate. A stop on a thread of the application closes it,
+// waits until everybody has left and only then releases the object's handles, so the teardown has
+// the object to itself and nothing is delivered after it. A stop on a thread of QXNet or QXPlay,
+// inside a callback, waits for nobody, since whoever is inside may be waiting for it, inside those
+// libraries too: it closes the gate, and the last to leave releases the handles. From inside one of
+// the object's own callbacks it releases them at once.
 #pragma once
 
 #include <atomic>
@@ -19,10 +21,34 @@
 
 namespace qx {
 
+// The teardowns of one family that the last callback out of a gate has yet to run, for a thread of
+// the application that must outlast them all.
+class teardowns {
+public:
+    void add() noexcept;
+    void done() noexcept;
+    void wait() noexcept;
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    int count_ = 0;
+};
+
 class gate {
 public:
-    // The gates of one device, its logins' and its sessions', name it as their family.
-    explicit gate(const void* family = nullptr) noexcept : family_(family) {}
+    // The gates of one device, its logins' and its sessions', have its teardowns as their family.
+    explicit gate(teardowns* family = nullptr) noexcept : family_(family) {}
+
+    // Whether this thread runs a callback of QXNet or QXPlay, which must not wait for others.
+    static bool on_callback_thread() noexcept;
+    class [[nodiscard]] callback_scope {
+    public:
+        callback_scope() noexcept;
+        ~callback_scope();
+        callback_scope(const callback_scope&) = delete;
+        callback_scope& operator=(const callback_scope&) = delete;
+    };
 
     // Being inside. False, without waiting, once the gate is closed.
     class [[nodiscard]] pass {
@@ -46,7 +72,7 @@ public:
     public:
         static trail of_this_thread() noexcept;
         bool enters(const gate& through) const noexcept;
-        bool enters_family(const void* family) const noexcept;
+        bool enters_family(const teardowns* family) const noexcept;
 
     private:
         const pass* innermost_ = nullptr;
@@ -71,20 +97,27 @@ public:
     // Lets nobody in any more, and leaves the rest to `close`.
     void shut() noexcept { open_ = false; }
 
-    // The first caller runs the teardown. Later ones return when it is over.
+    // The first caller has the teardown run. On a thread of the application, later ones return
+    // when it is over; in a callback, every caller returns at once. The teardown must hold no
+    // reference to its caller's frame, since it may run after that has returned.
     template <class Teardown>
     void close(Teardown&& teardown) noexcept {
         shut();
         const bool inside = trail::of_this_thread().enters(*this);
+        const bool waits = !inside && !on_callback_thread();
         std::unique_lock closing(closing_lock_, std::defer_lock);
-        if (!inside) {
+        if (waits) {
             closing.lock();
         } else if (!closing.try_lock()) {
-            return;  // Whoever is closing is waiting for this very thread.
+            return;  // Whoever is closing may be waiting for this very thread.
         }
         const bool first = !torn_down_.exchange(true);
-        if (!inside) wait_until_empty();
-        if (first) guarded(teardown);
+        if (waits) {
+            wait_until_empty();
+            first ? tear_down(teardown) : wait_until_torn_down();
+        } else if (first && (inside || !leave_to_last(teardown))) {
+            tear_down(teardown);
+        }
     }
 
     // Shuts the gate for a thread that waits until nobody is inside. A callback inside may be
@@ -116,11 +149,29 @@ public:
 
 private:
     void wait_until_empty() noexcept;
+    void wait_until_torn_down() noexcept;
+    template <class Teardown>
+    void tear_down(Teardown& teardown) noexcept {
+        guarded(teardown);
+        finish_teardown();
+    }
+    void finish_teardown() noexcept;
+    // False when nobody is inside, or the teardown cannot be kept: then the caller runs it.
+    template <class Teardown>
+    bool leave_to_last(Teardown& teardown) noexcept {
+        const std::lock_guard lock(count_lock_);
+        if (inside_ == 0) return false;
+        if (!guarded<bool>(false, [&] { return (left_to_last_ = teardown) != nullptr; })) {
+            return false;
+        }
+        if (family_) family_->add();
+        return true;
+    }
     void take_turn() noexcept;
     void give_turn() noexcept;
     int turns_of_this_thread() const noexcept;
 
-    const void* const family_;
+    teardowns* const family_;
     std::atomic<bool> open_{true};
     recursive_lock closing_lock_;
     std::atomic<bool> torn_down_{false};
@@ -128,6 +179,8 @@ private:
     std::mutex count_lock_;
     std::condition_variable emptied_;
     int inside_ = 0;
+    std::function<void()> left_to_last_;  // what the last to leave runs
+    bool teardown_over_ = false;
 
     recursive_lock turn_lock_;
     std::atomic<std::thread::id> turn_holder_{};
@@ -197,12 +250,13 @@ public:
         detail::user_cell& cell = begin_start();
         uint64_t handle = 0;
         const at_exit settle([&] { end_start(cell, handle != 0); });
-        handle = start();
+        // QXNet may wait for the first callbacks, which may want the turn that a delivery holds.
+        gate_.without_turn([&] { handle = start(); });
         return handle;
     }
 
 protected:
-    explicit callback_target(const void* family = nullptr) noexcept : gate_(family) {}
+    explicit callback_target(teardowns* family = nullptr) noexcept : gate_(family) {}
     ~callback_target();
 
 private:
@@ -280,6 +334,7 @@ struct callbacks_of<Method, Refusal> {
     }
 
     static Result gated(Args... args, void* user) noexcept {
+        const gate::callback_scope scope;
         // The application may end the target from inside the call.
         const std::shared_ptr<callback_target> target = find_target(user);
         if (!target) return static_cast<Result>(Refusal);

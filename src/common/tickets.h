@@ -58,6 +58,7 @@ struct ticket_callback_of;
 template <class Target, class Result, class... Args, Result (Target::*Method)(Args...)>
 struct ticket_callback_of<Method> {
     static Result call(Args... args, void* ticket) noexcept {
+        const gate::callback_scope scope;
         return direct_relay<Method>(args..., tickets<Target>::find(ticket).get());
     }
 };

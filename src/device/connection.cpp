@@ -72,8 +72,8 @@ uint8_t requested_protocols(json::view request, std::string_view words_key) {
 device_connection::device_connection() : handle_(entrance(), stop_connection) {}
 
 device_connection::device_connection(json::view login, const device_login_param& param,
-                                     device_connection& earlier)
-    : callback_target(param.device),
+                                     device_connection& earlier, teardowns& family)
+    : callback_target(&family),
       id_(++last_login_id),
       display_name_(login["ip or id"].text()),
       port_(requested_port(login, earlier.port_)),

@@ -26,9 +26,11 @@ bool session_set::logs_out_inside(const gate& entrance) const noexcept {
 
 std::shared_ptr<device_connection> session_set::log_out() noexcept {
     const auto caller = gate::trail::of_this_thread();
-    const bool from_own_callback = caller.enters_family(&owner_);
+    const bool from_own_callback = caller.enters_family(&pending_);
+    // A callback waits for nobody: the running logout may be waiting for it.
+    const bool waits = !gate::on_callback_thread();
     std::unique_lock lock(lock_);
-    if (!from_own_callback) logout_ended_.wait(lock, [&] { return !running_logout_; });
+    if (waits) logout_ended_.wait(lock, [&] { return !running_logout_; });
 
     auto latest = owner_.connection();
     if (running_logout_) {
@@ -52,6 +54,9 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
     running_logout_ = nullptr;
     ++epoch_;
     logout_ended_.notify_all();
+    lock.unlock();
+    // What callbacks ended is over once the last of their callbacks has left.
+    if (waits) pending_.wait();
     return latest;
 }
 

@@ -64,6 +64,9 @@ public:
     session_set(const session_set&) = delete;
     session_set& operator=(const session_set&) = delete;
 
+    // Of the device's logins and sessions, for their gates.
+    teardowns& pending_teardowns() noexcept { return pending_; }
+
     // A session notes the epoch when it is made and gives it to `admit`.
     uint64_t logout_epoch() const noexcept { return epoch_; }
     bool admit(const std::shared_ptr<base_instance>& session, uint64_t epoch);
@@ -101,6 +104,7 @@ private:
                       const device_connection& connection) noexcept;
 
     device& owner_;
+    teardowns pending_;
     std::mutex lock_;  // guards this block; never held while a session is stopped
     device_session_map sessions_;
     // The caller of the running logout, on its thread's stack; null when none runs.

@@ -29,7 +29,7 @@ void retire(base_instance* session) {
 }  // namespace
 
 base_instance::base_instance(const char* name, device* owner, json_callback on_json, void* user)
-    : callback_target(owner),
+    : callback_target(owner ? &owner->sessions().pending_teardowns() : nullptr),
       name_(name),
       owner_(owner ? owner->shared_from_this() : nullptr),
       logout_epoch_(owner ? owner->sessions().logout_epoch() : 0),
@@ -81,7 +81,8 @@ void base_instance::end() noexcept {
 void base_instance::end_failed_start(const std::shared_ptr<base_instance>& session) noexcept {
     // Its callbacks may already be running, and one of them may log the device out, which then
     // waits for the callback that made this start.
-    if (session->owner_ && session->owner_->sessions().await_failed_start(session)) return;
+    const bool waits = !gate::on_callback_thread();
+    if (waits && session->owner_ && session->owner_->sessions().await_failed_start(session)) return;
     session->end();
 }
 

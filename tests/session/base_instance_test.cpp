@@ -315,7 +315,9 @@ TEST_P(Session, ALogoutFromACallbackWhileAHandedOverLoginIsBeingEnded) {
     EXPECT_THAT(standin::QXNetStandIn()->take_misuses(), IsEmpty());
 }
 
-TEST_P(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
+// A callback waits for nobody, since the running logout could be waiting for it. The logout that
+// has begun ends what the callback's logout would have.
+TEST_P(Session, ALogoutFromAnotherDevicesCallbackLeavesTheRestToOneThatHasBegun) {
     test_device& other = logged_in();
     ASSERT_NE(start(), nullptr);
     event stopping, second_logout;
@@ -327,14 +329,15 @@ TEST_P(Session, ALogoutFromAnotherDevicesCallbackWaitsForOneThatHasBegun) {
     });
     on("QXPlayDestroyPlayInstance", [&](call&) { destroyed = true; });
     other.statuses.reaction = [&](const std::string&) {
-        second_logout.set();
         qx_device_logout(device->handle);
-        EXPECT_TRUE(destroyed);
+        EXPECT_FALSE(destroyed);
+        second_logout.set();
     };
     std::thread first(qx_device_logout, device->handle);
     stopping.wait();
     other.send_status(2);
     first.join();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_P(Session, ACallbackMaySwitchTheStreamWhileAnotherWaitsItsTurn) {

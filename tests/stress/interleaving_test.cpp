@@ -313,7 +313,8 @@ bool start(const session_kind& kind, site& device) {
     listener* session = now->add(role_of(kind), kind.needs_device ? &device : nullptr, &kind);
     if (!session) return false;
     session->handle = start_session(*session);
-    session->over = !session->handle && !session->ends_itself;
+    // A start that fails in a callback waits for none of its session's callbacks, like any end.
+    session->over = !session->handle && !session->ends_itself && !caller;
     session->started = true;
     return session->handle != nullptr;
 }
@@ -332,6 +333,9 @@ void end(const void* subject, const std::function<void()>& call) {
     const auto others =
         now->started([&](const listener& one) { return &one == subject || one.device == subject; });
     call();
+    // From any callback an end waits for nobody: the callbacks that run of what it ended run on,
+    // and the last of them finishes it.
+    if (caller) return;
     for (listener* one : members) one->over = true;
     for (listener* one : others) {
         if (!one->ends_itself && !one->offered_to_a_group) one->over = true;
