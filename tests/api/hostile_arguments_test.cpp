@@ -225,7 +225,7 @@ const std::string kInit = R"({"max hardware decode num": 1, "enable hw render": 
     "near_vol": 1, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
     "jn sub server port": 2, "oem type": "K05", "region": "region_us", "disable_tutk_p2p_mode": true,
     "qx iot router": "r", "cache_directory": "d"})";
-const std::string kLog = R"({"directory": "nowhere", "max size": 0, "enable net log": true,
+const std::string kLog = R"({"directory": "nowhere", "max size": 1, "enable net log": true,
     "enable main loop log": true, "enable p2p log": true, "enable http log": true})";
 const std::string kLogin = R"({"ip or id": "cam", "user": "u", "password": "p", "port": 1,
     "media port": 2, "real_protocol": "http", "protocol": "auto", "enable_http_check": true,
