@@ -222,7 +222,7 @@ struct row {
 
 const std::string kInit = R"({"max hardware decode num": 1, "enable hw render": true,
     "qx_audio_aec_model1_file": "a", "qx_audio_aec_model2_file": "b", "qx_audio_aec_model_key": "c",
-    "near_vol": 1, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
+    "near_vol": 2, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
     "jn sub server port": 2, "oem type": "K05", "region": "region_us", "disable_tutk_p2p_mode": true,
     "qx iot router": "r", "cache_directory": "d"})";
 const std::string kLog = R"({"directory": "nowhere", "max size": 1, "enable net log": true,
