@@ -69,7 +69,7 @@ std::string compact_element(const Json::Value& value) {
     return writer.write(value);
 }
 
-uint64_t low_bits(double number) {
+uint64_t low_bits_of(double number) {
     if (!std::isfinite(number)) return 0;
     const auto magnitude = static_cast<uint64_t>(std::fmod(std::abs(number), 0x1p64));
     return number < 0 ? 0 - magnitude : magnitude;
@@ -108,7 +108,7 @@ uint64_t view::u64() const {
         case Json::booleanValue:
             return value_->asUInt64();
         case Json::realValue:
-            return low_bits(value_->asDouble());
+            return low_bits_of(value_->asDouble());
         default:
             return 0;
     }
@@ -132,6 +132,13 @@ int64_t view::whole() const {
         default:
             return 0;
     }
+}
+
+std::string view::text() const {
+    if (!reads_as_text()) return {};
+    std::string text = value_->asString();
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
 }
 
 document parse(const char* text) {

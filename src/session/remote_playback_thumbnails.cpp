@@ -50,7 +50,9 @@ public:
 
     qx_error_code by_day(json::view request) {
         auto query = day_query_of(request);
-        if (!query) return log_error(tag(), kStart, qx_invalid_argument);
+        if (!query || !request["channel"].within<uint8_t>()) {
+            return log_error(tag(), kStart, qx_invalid_argument);
+        }
         query->struct_version = kDetailedRecords.struct_version;
         query->on_records = relay<&remote_playback_thumbnails::on_thumbnail_day_records>;
         query->user = user_value();

@@ -13,7 +13,7 @@ TEST(Json, WhatCannotBeParsedIsNoDocument) {
     }
 }
 
-TEST(Json, IntegersKeepTheirLowBits) {
+TEST(Json, IntegersKeepTheirLowBitsOnlyWhereAskedTo) {
     const std::pair<const char*, uint32_t> cases[] = {{"4294967295", 0xFFFFFFFF},
                                                       {"-1", 0xFFFFFFFF},
                                                       {"4294967301", 5},
@@ -25,7 +25,51 @@ TEST(Json, IntegersKeepTheirLowBits) {
                                                       {"[7]", 0}};
     for (const auto& [text, expected] : cases) {
         const auto document = json::parse(text);
-        EXPECT_EQ(document.root().u32(), expected) << text;
+        EXPECT_EQ(document.root().low_bits<uint32_t>(), expected) << text;
+    }
+}
+
+TEST(Json, ANumberThatFitsNoFormOfItsWidthReadsAsAbsent) {
+    const std::tuple<const char*, uint32_t, uint8_t, int32_t> cases[] = {
+        {"4294967295", 0xFFFFFFFF, 0, -1},
+        {"-1", 0xFFFFFFFF, 0xFF, -1},
+        {"-2147483648", 0x80000000, 0, INT32_MIN},
+        {"-2147483649", 0, 0, 0},
+        {"4294967296", 0, 0, 0},
+        {"4294967301", 0, 0, 0},
+        {"-4294967295", 0, 0, 0},
+        {"255.9", 255, 255, 255},
+        {"256", 256, 0, 256},
+        {"-128", 0xFFFFFF80, 0x80, -128},
+        {"-129", 0xFFFFFF7F, 0, -129},
+        {"-2.9", 0xFFFFFFFE, 0xFE, -2},
+        {"18446744073709551615", 0, 0, 0},
+        {"1e300", 0, 0, 0},
+        {"true", 1, 1, 1},
+        {"\"7\"", 0, 0, 0},
+        {"[7]", 0, 0, 0}};
+    for (const auto& [text, u32, u8, i32] : cases) {
+        const auto document = json::parse(text);
+        EXPECT_EQ(document.root().u32(), u32) << text;
+        EXPECT_EQ(document.root().u8(), u8) << text;
+        EXPECT_EQ(document.root().i32(), i32) << text;
+    }
+    const auto large = json::parse("4294967296");
+    EXPECT_EQ(large.root().fitting<uint32_t>(), std::nullopt);
+    const auto text = json::parse("\"7\"");
+    EXPECT_EQ(text.root().fitting<uint32_t>(), 0U);
+}
+
+TEST(Json, ATextEndsAtItsFirstZero) {
+    const std::pair<const char*, std::string> cases[] = {
+        {R"("folder/precious.db\u0000/logs")", "folder/precious.db"},
+        {R"("\u0000x")", ""},
+        {R"("a\u00001\u0000")", "a"},
+        {R"("\u00e9")", "\xC3\xA9"},
+        {"12", "12"}};
+    for (const auto& [text, expected] : cases) {
+        const auto document = json::parse(text);
+        EXPECT_EQ(document.root().text(), expected) << text;
     }
 }
 
