@@ -14,7 +14,7 @@ constexpr uint32_t kSetReplyEvent = 35;
 constexpr size_t kMaxEarlyReplies = 16;
 
 std::string set_reply_to_json(const std::string& text) {
-    const auto reply = json::parse_page_data(text.c_str());
+    const auto reply = json::parse_page_reply(text.c_str());
     Json::Value data = reply ? reply.root().value() : Json::Value("JsonPage json parse err.");
     if (data.isObject() || data.isNull()) {
         json::put(data, "result", reply["data"]["result"].value());
