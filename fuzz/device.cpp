@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "platform/qxnet_camera_search.h"
 #include "platform/qxnet_device_log.h"
+#include "platform/qxnet_jobs.h"
 #include "platform/qxnet_json_param.h"
 #include "platform/qxnet_search.h"
 
@@ -166,6 +167,10 @@ std::optional<int64_t> device::serve(const standin::call& made) const {
     } else if (name == "QXNetSetParamJson") {
         const auto set = made.field<qx::JsonSetRequest>(0);
         deliver(reply.size(), [&] { set.on_reply(0, reply.data(), reply_size, set.user); });
+    } else if (name == "QXNetExportBackupNew") {
+        const auto to = made.field<qx::param_export_record>(0);
+        deliver(reply.size(),
+                [&] { to.on_data(reply.data(), static_cast<uint32_t>(reply.size()), to.user); });
     } else if (name.starts_with("QXNetSearchDev")) {
         // Both requests begin alike.
         const auto search = made.field<qx::search_dev_record>(0);

@@ -116,6 +116,52 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         deliver(item.size() + name.size(),
                 [&] { to->on_thumbnail(s.rest().empty() ? nullptr : &result, to->user); });
     };
+    // What the latest download is given.
+    const auto download = [&](auto feed) {
+        return [&, feed](step& s) {
+            std::optional<qx::download_options> to;
+            if (const auto file =
+                    device.request<qx::download_by_file_record>("QXNetStartDownloadByFile")) {
+                to = file->options;
+            } else if (const auto time = device.request<qx::download_by_time_record>(
+                           "QXNetStartDownloadByTime")) {
+                to = time->options;
+            }
+            if (to) feed(*to, s);
+        };
+    };
+    // COUNT head|unit|tail
+    const auto downloaded = download([](const qx::download_options& to, step& s) {
+        const block bytes = expanded(s);
+        deliver(bytes.size(),
+                [&] { to.on_data(bytes.data(), static_cast<uint32_t>(bytes.size()), to.user); });
+    });
+    // STATUS PERCENT
+    const auto download_status = download([](const qx::download_options& to, step& s) {
+        const uint32_t status = s.number();
+        const uint32_t percent = s.number();
+        deliver(0, [&] { to.on_status(status, percent, 0, to.user); });
+    });
+    // text
+    const auto download_text = download([](const qx::download_options& to, step& s) {
+        const block text = s.text();
+        deliver(text.size(), [&] { to.on_text(text.data(), to.user); });
+    });
+    // FLAG: the device's answer that the user may not search
+    const auto no_authority = [&](step& s) {
+        const uint8_t flag = s.number<uint8_t>();
+        for (const char* by :
+             {"QXNetAsyncQueryRecordFileByDayV1", "QXNetAsyncQueryRecordFileByDay"}) {
+            if (const auto to = device.request<qx::day_query_record>(by)) {
+                deliver(1, [&] { to->on_no_authority(&flag, to->user); });
+            }
+        }
+        if (const auto to =
+                device.request<qx::month_query_record>("QXNetAsyncQueryRecordFileByMonthV1")) {
+            deliver(1, [&] { to->on_no_authority(&flag, to->user); });
+        }
+    };
+
     const auto delete_reply = [&](const block& items) {
         const auto to = device.request<qx::RemoteTestRequest>("QXNetRemoteTestEx");
         if (!to) return;
@@ -142,6 +188,10 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 {"pictured", recordings("QXNetAsyncQueryRecordFileByDay")},
                 {"picture", picture},
                 {"deleted", deleted},
-                {"deleted-items", deleted_items}});
+                {"deleted-items", deleted_items},
+                {"downloaded", downloaded},
+                {"download-status", download_status},
+                {"download-text", download_text},
+                {"no-authority", no_authority}});
     return 0;
 }
