@@ -783,7 +783,7 @@ QX_API session_handle qx_search_record_by_month(device_handle handle, const char
  * Each search reads the device's list by the size that its first record gives. A size below 28,
  * too short to hold a recording's times, type and size, or of 2^31 or more, gives no records at
  * all: the list ends at once. A shorter record than its layout has zeros for the details.
- * A "record type arr" whose text holds more values than about one in 6 of its bytes is left out,
+ * A "record type arr" whose text holds more values than one in 8 of its bytes is left out,
  * as one that does not parse.
  */
 QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,

@@ -73,7 +73,7 @@ std::string compact_element(const Json::Value& value) {
 // times its size. jsoncpp holds each value in a node of a search tree, which with the value comes
 // to about a hundred bytes, and each value's line gets a tab for each level that it lies in.
 bool affordable(std::string_view text) {
-    constexpr uint64_t kValueCost = 96;
+    constexpr uint64_t kValueCost = 128;
     constexpr uint64_t kFreeCost = 64 << 10;
     uint64_t cost = 0;
     uint64_t depth = 0;

@@ -95,6 +95,8 @@ public:
     view root() && = delete;
     view operator[](std::string_view key) const& { return root()[key]; }
     view operator[](std::string_view key) && = delete;
+    // The parsed value itself, moved out: null when there is none.
+    Json::Value take() && { return root_ ? std::move(*root_) : Json::Value(); }
 
 private:
     std::optional<Json::Value> root_;
@@ -107,8 +109,8 @@ document parse(std::string_view text);
 document parse_page_data(const char* text);
 
 // A device's text, read as one that does not parse when jsoncpp would take for it more than
-// kMaxTextGrowth times its size: with more values than about one in eight of its bytes, or values
-// nested so deep that writing it again would. A few thousand values pass in any text.
+// kMaxTextGrowth times its size: with more values than one in 8 of its bytes, or values nested so
+// deep that writing it again would. Five hundred values pass in any text.
 document parse_from_device(std::string_view text);
 // The same, with the older reader.
 document parse_page_reply(std::string_view text);

@@ -132,14 +132,14 @@ TEST(Json, ReadsADevicesTextOnlyIfJsoncppTakesAtMost16TimesItsSizeForIt) {
         return text + "0]";
     };
     const std::string nested = std::string(900, '[') + std::string(900, ']');
-    // Values of 7 bytes pass however many there are, and a few thousand denser ones.
+    // Values of 9 bytes pass however many there are, and five hundred denser ones.
     for (const std::string& affordable :
-         {repeated("\"abcd\",", 100'000), repeated("0,", 500), repeated("[],", 300),
+         {repeated("\"abcdef\",", 100'000), repeated("0,", 500), repeated("[],", 300),
           std::string(50, '[') + std::string(50, ']'), repeated(R"("[[[[,\"",)", 100'000)}) {
         EXPECT_TRUE(json::parse_from_device(affordable)) << affordable.substr(0, 20);
         EXPECT_TRUE(json::parse_page_reply(affordable)) << affordable.substr(0, 20);
     }
-    for (const std::string& dense : {repeated("0,", 100'000), repeated("\"abc\",", 100'000),
+    for (const std::string& dense : {repeated("0,", 100'000), repeated("\"abcd\",", 100'000),
                                      repeated("{},", 20'000), nested}) {
         EXPECT_TRUE(json::parse(dense)) << dense.substr(0, 20);
         EXPECT_FALSE(json::parse_from_device(dense)) << dense.substr(0, 20);
