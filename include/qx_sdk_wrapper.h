@@ -838,8 +838,8 @@ QX_API session_handle qx_start_playback_thumbnails_index(device_handle handle, c
  * Deletes on the device: {"index": [...]} from the session's "day search". The answer is a
  * "thumbnail delete" whose details have a "status", "success" or "fail"; the next deletion cancels
  * one that is still due. Items of the answer that lie below 100 bytes apart, too short to hold
- * their recording, are none: the answer is {"callback type": "thumbnail delete"} alone. Gives qx_invalid_argument without indexes, qx_index_not_found or
- * qx_failed.
+ * their recording, are none: the answer is {"callback type": "thumbnail delete"} alone. Gives
+ * qx_invalid_argument without indexes, qx_index_not_found or qx_failed.
  *
  * Like a stop, it waits for a callback that has the previous answer. If that callback stops the
  * session or logs out, do not delete from the session's other callbacks.
