@@ -24,7 +24,9 @@ struct input_account {
     std::atomic<uint64_t> delivered{0};
 
     uint64_t allowance() const {
-        constexpr uint64_t kFixedCost = 1 << 20;  // what the first use of anything may leave
+        // What one call of the application may take whatever the device sends, such as a set of
+        // the largest page, and what the first use of anything may leave.
+        constexpr uint64_t kFixedCost = 4 << 20;
         return kGrowth * bytes + kFixedCostPerPayload * payloads + kFixedCost;
     }
 };
