@@ -822,7 +822,8 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
  *
  * on_json gets {"day": 1}, the day of the month as a number, for each day, then NULL; or
  * {"status": "no authority"} and nothing more. A search stopped before its list is over sends no
- * NULL, as a stopped session sends nothing.
+ * NULL, as a stopped session sends nothing. A list whose records are too short to hold their day,
+ * below 8 bytes apart, has no days: only NULL comes.
  */
 QX_API session_handle qx_search_record_by_month(device_handle handle, const char* json,
                                                 json_callback on_json, void* user);
@@ -844,8 +845,11 @@ QX_API session_handle qx_search_record_by_month(device_handle handle, const char
  * next search by day on its channel starts or the device logs out. Only channels 0 to 255 keep
  * their recordings for that: a search of another channel reports none, and just ends its list.
  *
- * Each search reads the device's list by the size that its first record gives. A size below 4, or
- * of 2^31 or more, gives no records at all: the list ends at once.
+ * Each search reads the device's list by the size that its first record gives. A size below 28,
+ * too short to hold a recording's times, type and size, or of 2^31 or more, gives no records at
+ * all: the list ends at once. A shorter record than its layout has zeros for the details.
+ * A "record type arr" whose text holds more values than one in 8 of its bytes is left out,
+ * as one that does not parse.
  */
 QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -887,7 +891,8 @@ QX_API int32_t qx_stop_download(session_handle session);
  * first a "day search" of all recordings, with indexes of the session's own; then one
  * "thumbnail search" with its "file name" for each picture; then NULL. A day without recordings
  * sends nothing at all, not even NULL, and so does a list that would take the session past 131,072
- * recordings, which is dropped.
+ * recordings, which is dropped with the log line "[...] call <remote_playback_thumbnails day
+ * search> result:fail", or whose records are below 28 bytes apart, too short to hold a recording.
  */
 QX_API session_handle qx_start_playback_thumbnails(device_handle handle, const char* json,
                                                    json_callback on_json, void* user);
@@ -897,8 +902,9 @@ QX_API session_handle qx_start_playback_thumbnails_index(device_handle handle, c
 /*
  * Deletes on the device: {"index": [...]} from the session's "day search". The answer is a
  * "thumbnail delete" whose details have a "status", "success" or "fail"; the next deletion cancels
- * one that is still due. Gives qx_invalid_argument without indexes, qx_index_not_found or
- * qx_failed.
+ * one that is still due. Items of the answer that lie below 100 bytes apart, too short to hold
+ * their recording, are none: the answer is {"callback type": "thumbnail delete"} alone. Gives
+ * qx_invalid_argument without indexes, qx_index_not_found or qx_failed.
  *
  * Like a stop, it waits for a callback that has the previous answer. If that callback stops the
  * session or logs out, do not delete from the session's other callbacks.

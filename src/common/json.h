@@ -118,6 +118,8 @@ public:
     view root() && = delete;
     view operator[](std::string_view key) const& { return root()[key]; }
     view operator[](std::string_view key) && = delete;
+    // The parsed value itself, moved out: null when there is none.
+    Json::Value take() && { return root_ ? std::move(*root_) : Json::Value(); }
 
 private:
     std::optional<Json::Value> root_;
@@ -128,6 +130,13 @@ document parse(std::string_view text);
 
 // With jsoncpp's older reader, which takes the data of the parameter pages.
 document parse_page_data(const char* text);
+
+// A device's text, read as one that does not parse when jsoncpp would take for it more than
+// kMaxTextGrowth times its size: with more values than one in 8 of its bytes, or values nested so
+// deep that writing it again would. Five hundred values pass in any text.
+document parse_from_device(std::string_view text);
+// The same, with the older reader.
+document parse_page_reply(std::string_view text);
 
 // One member per line, indented by tabs: callbacks and most answers.
 std::string styled(const Json::Value& value);
@@ -165,6 +174,8 @@ inline constexpr uint64_t kMaxTextGrowth = 16;
 class styled_list {
 public:
     explicit styled_list(const char* key);
+    // After the members of `before`, an object whose keys all come before `key`.
+    styled_list(const Json::Value& before, const char* key);
 
     void append(const Json::Value& element);
     bool empty() const { return empty_; }

@@ -143,23 +143,55 @@ TEST(Json, AListWrittenOneElementAtATimeIsTheWholeDocumentsText) {
     ])");
     const Json::Value& elements = document.root().value();
     for (Json::ArrayIndex count = 0; count <= elements.size(); ++count) {
+        const auto parsed_before = json::parse(R"({"a": 1, "b": {"c": [2]}})");
+        const Json::Value& before = parsed_before.root().value();
         json::styled_list styled("list \"of\"");
+        json::styled_list styled_after(before, "list \"of\"");
         json::compact_list compact("list \"of\"");
         Json::Value whole = Json::arrayValue;
         for (Json::ArrayIndex i = 0; i < count; ++i) {
             styled.append(elements[i]);
+            styled_after.append(elements[i]);
             compact.append(elements[i]);
             whole.append(elements[i]);
         }
         const Json::Value document = json::object_of("list \"of\"", whole);
+        Json::Value document_after = before;
+        document_after["list \"of\""] = whole;
         const auto expect_text = [&](auto& list, const std::string& expected) {
             EXPECT_EQ(list.empty(), count == 0);
             EXPECT_EQ(list.size(), expected.size()) << count;
             EXPECT_EQ(std::move(list).finish(), expected) << count;
         };
         expect_text(styled, json::styled(document));
+        expect_text(styled_after, json::styled(document_after));
         expect_text(compact, json::compact(document));
     }
+}
+
+TEST(Json, ReadsADevicesTextOnlyIfJsoncppTakesAtMost16TimesItsSizeForIt) {
+    const auto repeated = [](std::string_view unit, size_t count) {
+        std::string text = "[";
+        for (size_t i = 0; i < count; ++i) text.append(unit);
+        return text + "0]";
+    };
+    const std::string nested = std::string(900, '[') + std::string(900, ']');
+    // Values of 9 bytes pass however many there are, and five hundred denser ones.
+    for (const std::string& affordable :
+         {repeated("\"abcdef\",", 100'000), repeated("0,", 500), repeated("[],", 300),
+          std::string(50, '[') + std::string(50, ']'), repeated(R"("[[[[,\"",)", 100'000)}) {
+        EXPECT_TRUE(json::parse_from_device(affordable)) << affordable.substr(0, 20);
+        EXPECT_TRUE(json::parse_page_reply(affordable)) << affordable.substr(0, 20);
+    }
+    for (const std::string& dense : {repeated("0,", 100'000), repeated("\"abcd\",", 100'000),
+                                     repeated("{},", 20'000), nested}) {
+        EXPECT_TRUE(json::parse(dense)) << dense.substr(0, 20);
+        EXPECT_FALSE(json::parse_from_device(dense)) << dense.substr(0, 20);
+        EXPECT_FALSE(json::parse_page_reply(dense)) << dense.substr(0, 20);
+    }
+    EXPECT_FALSE(json::parse_from_device("{"));
+    const auto reply = json::parse_page_reply(R"({"a": [1, "b"]})");
+    EXPECT_EQ(json::one_line(reply.root().value()), R"({"a":[1,"b"]})");
 }
 
 }  // namespace
