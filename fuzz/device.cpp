@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "platform/qxnet_camera_search.h"
 #include "platform/qxnet_device_log.h"
+#include "platform/qxnet_jobs.h"
 #include "platform/qxnet_json_param.h"
 #include "platform/qxnet_search.h"
 
@@ -18,7 +19,9 @@ constexpr uint32_t kChannelInfoSize = 312;
 constexpr uint8_t kMostRecords = 40;
 
 void copy_to(void* target, const block& bytes) {
-    if (target) std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
+    if (!target) return;
+    sent(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
 }
 
 block page_request(uint32_t message, uint32_t type, std::string_view data = {}) {
@@ -84,14 +87,23 @@ qx::connection_start_param device::connection() const {
 void device::send_message(uint16_t code, const block& payload) const {
     // An input's own login may have failed, and then nobody is there to be told.
     const auto to = request<qx::connection_start_param>("QXNetConnectionStartV1");
-    if (to) to->on_message(code, payload.data(), static_cast<uint32_t>(payload.size()), to->user);
+    if (!to) return;
+    deliver(payload.size(), [&] {
+        to->on_message(code, payload.data(), static_cast<uint32_t>(payload.size()), to->user);
+    });
 }
 
 std::string device::query_page(uint32_t message, uint32_t type, std::string_view data) {
-    static block buffer(4 << 20);
+    static block buffer = [] {
+        const count_allocations harness(false);
+        return block(4 << 20);
+    }();
     const int32_t result = qx_query_param(handle_, page_request(message, type, data).data(),
                                           buffer.data(), static_cast<uint32_t>(buffer.size()));
-    return result == qx_success ? buffer.data() : "";
+    if (result != qx_success) return "";
+    read_text(buffer.data());
+    const count_allocations harness(false);
+    return buffer.data();
 }
 
 void device::set_page(uint32_t message, uint32_t type, std::string_view data) {
@@ -111,10 +123,11 @@ void device::log_in(uint32_t status, uint8_t type, uint8_t channels, std::string
         [](uint16_t, const void* data, uint32_t length, void*) { read_bytes(data, length); },
     };
     require(qx_device_login_ex(&login) == qx_success, "the login was refused");
-    connection().on_status(status, nullptr, connection().user);
+    deliver(0, [&] { connection().on_status(status, nullptr, connection().user); });
 }
 
 void device::observe(standin::call& made) {
+    const count_allocations harness(false);
     // A handle is seen twice: at its start and at its stop.
     const auto ends = [&](const auto& entry) { return entry.second.handle == made.handle; };
     if (made.handle == 0 || std::erase_if(latest_, ends) == 0) latest_[made.name] = made;
@@ -133,7 +146,10 @@ std::optional<int64_t> device::serve(const standin::call& made) const {
         copy_to(made.arg<void*>(1), filled(made.args[2], answer_.pattern));
     } else if (name == "QXNetQueryParam" || name == "QXNetQueryDefaultParam") {
         const auto query = made.field<qx::ParamQueryRequest>(0);
-        if (query.on_header) query.on_header(record(query.header_size, 0).data(), query.user);
+        if (query.on_header) {
+            const block header = record(query.header_size, 0);
+            deliver(header.size(), [&] { query.on_header(header.data(), query.user); });
+        }
         if (query.on_record) deliver_records(query.record_size, query.on_record, query.user);
     } else if (name == "QXNetQueryParamEx" || name == "QXNetQueryDefaultParamEx") {
         const auto query = made.field<qx::ParamQueryExRequest>(0);
@@ -144,20 +160,24 @@ std::optional<int64_t> device::serve(const standin::call& made) const {
         deliver_records(query.record_size, query.on_record, query.user);
     } else if (name == "QXNetQueryLog") {
         const auto query = made.field<qx::LogQueryRequest>(0);
-        query.on_block(reply.data(), reply_size, query.user);
+        deliver(reply.size(), [&] { query.on_block(reply.data(), reply_size, query.user); });
     } else if (name == "QXNetQueryParamJson") {
         const auto query = made.field<qx::JsonQueryRequest>(0);
-        query.on_reply(reply.data(), reply_size, query.user);
+        deliver(reply.size(), [&] { query.on_reply(reply.data(), reply_size, query.user); });
     } else if (name == "QXNetSetParamJson") {
         const auto set = made.field<qx::JsonSetRequest>(0);
-        set.on_reply(0, reply.data(), reply_size, set.user);
+        deliver(reply.size(), [&] { set.on_reply(0, reply.data(), reply_size, set.user); });
+    } else if (name == "QXNetExportBackupNew") {
+        const auto to = made.field<qx::param_export_record>(0);
+        deliver(reply.size(),
+                [&] { to.on_data(reply.data(), static_cast<uint32_t>(reply.size()), to.user); });
     } else if (name.starts_with("QXNetSearchDev")) {
         // Both requests begin alike.
         const auto search = made.field<qx::search_dev_record>(0);
         block found = filled(qx::kSearchedDeviceFixedSize + 8, answer_.pattern);
         found.back() = '\0';
-        search.on_result(found.data(), search.user);
-        search.on_result(nullptr, search.user);
+        deliver(found.size(), [&] { search.on_result(found.data(), search.user); });
+        deliver(0, [&] { search.on_result(nullptr, search.user); });
     } else if (name != "QXNetSetParam") {  // which the stand-in would keep for the next input
         return std::nullopt;
     }
@@ -172,7 +192,10 @@ block device::record(size_t size, size_t index) const {
 }
 
 void device::deliver_records(size_t size, qx::ParamRecordCallback on_record, void* user) const {
-    for (size_t i = 0; i < answer_.count; ++i) on_record(record(size, i).data(), user);
+    for (size_t i = 0; i < answer_.count; ++i) {
+        const block one = record(size, i);
+        deliver(one.size(), [&] { on_record(one.data(), user); });
+    }
 }
 
 }  // namespace fuzz

@@ -37,6 +37,13 @@ public:
         return found->second.template field<Record>(0);
     }
 
+    // The same call as a whole.
+    std::optional<standin::call> latest(const std::string& operation) const {
+        const auto found = latest_.find(operation);
+        if (found == latest_.end()) return std::nullopt;
+        return found->second;
+    }
+
     qx::connection_start_param connection() const;
     void send_message(uint16_t code, const block& payload) const;
 

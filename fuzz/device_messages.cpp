@@ -18,6 +18,11 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto length = s.number<uint16_t>();
         device.send_message(code, filled(length, s.rest()));
     };
+    // CODE COUNT head|unit|tail
+    const auto expanded_message = [&](step& s) {
+        const auto code = s.number<uint16_t>();
+        device.send_message(code, expanded(s));
+    };
     // CODE payload, which by the code is a text or a record
     const auto status = [&](step& s) {
         const auto code = s.number();
@@ -25,13 +30,15 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             filled(std::max(s.rest().size() + 1, sizeof(qx::connection_mode_record)), s.rest());
         payload.back() = '\0';
         const auto to = device.connection();
-        to.on_status(code, s.rest().empty() ? nullptr : payload.data(), to.user);
+        deliver(payload.size(),
+                [&] { to.on_status(code, s.rest().empty() ? nullptr : payload.data(), to.user); });
     };
     // CODE text
     const auto status_with_info = [&](step& s) {
         const auto code = s.number();
         const auto to = device.connection();
-        to.on_status_ex(code, s.text().data(), s.text().data(), to.user);
+        const block info = s.text();
+        deliver(2 * info.size(), [&] { to.on_status_ex(code, info.data(), info.data(), to.user); });
     };
     // CODE pattern
     const auto upgrade_status = [&](step& s) {
@@ -41,7 +48,8 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto to = *device.request<qx::upgrade_start_record>("QXNetStartRemoteUpgradeEx");
         const auto code = s.number();
         const size_t known = offsetof(qx::ipc_upgrade_status_record, percent) + 1;
-        to.on_status(code, filled(known, s.rest()).data(), to.user);
+        const block status = filled(known, s.rest());
+        deliver(status.size(), [&] { to.on_status(code, status.data(), to.user); });
         qx_stop_upgrade(upgrade);
     };
     // JSON: the application reads back what the library has kept
@@ -58,6 +66,7 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     device.run(data, size,
                {{"message", message},
                 {"long", long_message},
+                {"expanded", expanded_message},
                 {"status", status},
                 {"info", status_with_info},
                 {"upgrade", upgrade_status},

@@ -18,10 +18,12 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto report = [&](step& s) {
         const qx::face_report_info info{s.number<uint8_t>(), s.number<uint8_t>()};
         const block bytes = s.bytes();
-        to.on_data(bytes.data(), static_cast<int32_t>(bytes.size()), &info, to.user);
+        deliver(bytes.size(), [&] {
+            to.on_data(bytes.data(), static_cast<int32_t>(bytes.size()), &info, to.user);
+        });
     };
     // CODE
-    const auto status = [&](step& s) { to.on_status(s.number(), to.user); };
+    const auto status = [&](step& s) { deliver(0, [&] { to.on_status(s.number(), to.user); }); };
 
     run_steps(data, size, {{"report", report}, {"status", status}});
     qx_stop_human_face_alarm_report(session);

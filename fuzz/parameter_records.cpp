@@ -1,5 +1,6 @@
 // What a device answers: parameter records, its log, the results of remote tests and of searches.
 #include "device.h"
+#include "platform/qxnet_json_param.h"
 #include "platform/qxnet_remote_test.h"
 
 using namespace fuzz;
@@ -28,12 +29,23 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto to = *device.request<qx::RemoteTestRequest>("QXNetRemoteTest");
         const auto type = s.number<uint16_t>();
         const block bytes = s.bytes();
-        to.on_result(type, bytes.data(), static_cast<uint32_t>(bytes.size()), to.user);
+        deliver(bytes.size(), [&] {
+            to.on_result(type, bytes.data(), static_cast<uint32_t>(bytes.size()), to.user);
+        });
+    };
+    // COUNT head|unit|tail: the reply to the latest set of the JSON page that runs on
+    const auto reply = [&](step& s) {
+        const auto to = device.request<qx::JsonSetRequest>("QXNetAsyncStartSetParamJson");
+        const block text = expanded(s);
+        if (!to) return;
+        deliver(text.size(),
+                [&] { to->on_reply(0, text.data(), static_cast<int32_t>(text.size()), to->user); });
     };
     // JSON
     const auto search = [](step& s) { qx_search_device(s.text().data(), read_text, nullptr); };
 
-    device.run(data, size,
-               {{"query", query}, {"set", set}, {"result", result}, {"search", search}});
+    device.run(
+        data, size,
+        {{"query", query}, {"set", set}, {"result", result}, {"reply", reply}, {"search", search}});
     return 0;
 }

@@ -49,12 +49,18 @@ private:
     std::string_view rest_;
 };
 
+// From "COUNT head|unit|tail": the unit COUNT times between the head and the tail, so that a line
+// makes a long text. Held at 16 MiB, and without a terminator.
+block expanded(step& s);
+
 struct verb {
     std::string_view name;
     std::function<void(step&)> run;
 };
 
-void run_steps(const uint8_t* data, size_t size, const std::vector<verb>& verbs);
+// `then` runs after the last step, and is held to the rule with them.
+void run_steps(const uint8_t* data, size_t size, const std::vector<verb>& verbs,
+               const std::function<void()>& then = {});
 
 // Read all that a callback is given, as an application would.
 void read_bytes(const void* data, size_t size);
@@ -62,5 +68,37 @@ void read_text(const char* text, void* user = nullptr);
 
 // Ends the run with a finding.
 void require(bool holds, const char* what);
+
+// The rule that every input is held to: what the library keeps in memory at its height, and what
+// it delivers to the application, grow with what a device or a peer has sent by a small factor,
+// whatever the bytes say of counts and steps. Each payload may cost a fixed amount besides, since a
+// short one still makes records of zeros for every channel.
+inline constexpr size_t kGrowth = 16;
+inline constexpr size_t kFixedCostPerPayload = 64 << 10;
+
+// Counts a payload of a device or a peer, as it is handed to the library.
+void sent(size_t bytes);
+
+// Whether the allocations of this thread count, until the end of the scope: the harness's own, such
+// as the payloads that it makes and the application's copies, are not the library's, while a
+// callback of the library that the harness calls counts again.
+class count_allocations {
+public:
+    explicit count_allocations(bool on) noexcept;
+    ~count_allocations();
+    count_allocations(const count_allocations&) = delete;
+    count_allocations& operator=(const count_allocations&) = delete;
+
+private:
+    bool was_on_;
+};
+
+// Hands a payload of `size` bytes to the library.
+template <class Deliver>
+void deliver(size_t size, Deliver to_library) {
+    sent(size);
+    const count_allocations library(true);
+    to_library();
+}
 
 }  // namespace fuzz

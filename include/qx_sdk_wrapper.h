@@ -9,16 +9,27 @@
  *           give qx_parse_json_error. An absent key reads as 0, false or "". Numbers and booleans
  *           convert into each other and a number read as text gives its digits; a value of any
  *           other wrong type reads as absent, so a text where a number is wanted, "3" too, reads
- *           as 0. Integers drop their fraction and keep their low bits, as a record's field of
- *           their width takes them, but for the numbers that have a range or that choose. These
- *           are read whole, so that a larger or negative number is out of the range, never the
- *           number of its low bits:
+ *           as 0. A text ends at its first zero ("\u0000"): nothing is built from what follows.
+ *           Integers drop their fraction, and no number is taken for another: one that fits
+ *           neither the unsigned nor the signed form of its field's width reads as absent, so
+ *           that -1 is 4294967295 in a field of 32 bits while 2^32 + 1 is not 1. The numbers
+ *           that have a range or that choose are read whole, so that a larger or negative number
+ *           is out of the range and refused, never the number of its low bits:
  *             qx_ptz_control, qx_new_ptz_control   "channel" (0 to 2147483647), "preset count"
- *                                                   (0 to 32)
+ *                                                   (0 to 32), the preset's "index" (0 to
+ *                                                   4294967294)
+ *             qx_capture_picture_from_device        "channel" (0 to 255)
  *             qx_has_ability, qx_has_authority      "channel" (0 to 255)
+ *             qx_device_login, qx_start_p2p_tunnel  "port", "media port" (0 to 4294967295;
+ *                                                   another reads as absent)
+ *             qx_start_preview, qx_start_talk_to_...,
+ *             qx_start_remote_playback              "channel" (0 to 255)
  *             qx_search_record_by_day               "channel" (0 to 4294967295; a cache for 0 to
- *                                                   255 only)
- *             qx_start_download_by_...              "channel" (0 to 255), "index" (32 bits)
+ *                                                   255 only), "count" (32 bits)
+ *             qx_start_playback_thumbnails          "channel" (0 to 255), "count" (32 bits)
+ *             qx_start_download_by_...              "channel" (0 to 255), "index" (32 bits),
+ *                                                   "streamtype" (0 to 255; another, like none,
+ *                                                   is the recording's)
  *             qx_start_playback_thumbnails_index    "channel" (0 to 255), "index" (32 bits each)
  *             qx_delete_playback_thumbnails         "index" (32 bits each)
  *             qx_query_param, qx_set_param          "message", "type" (32 bits, signed)
@@ -36,6 +47,15 @@
  *                                                   any other for 0), "media port" and
  *                                                   "web port" of an update (32 bits; 0 changes
  *                                                   nothing)
+ *           These keep their low bits, as a record's field of their width takes them:
+ *             qx_query_param, qx_set_param          the numbers of a page's data, but those
+ *                                                   above
+ *             qx_remote_test                        every number of a test, but those above
+ *             qx_ptz_control                        "pps", and "speed" of a set cruise, a byte
+ *                                                   each
+ *             qx_search_device, qx_start_search_device
+ *                                                   "recv timeout millisecond", 16 bits
+ *             qx_modify_device                      "media port", "web port"
  *           Words are compared exactly, case and blanks included.
  * JSON out  Callbacks get styled texts, one member to a line, indented by tabs, with line feeds;
  *           so do qx_get_login_rsp and qx_get_file_time. A parameter page answers one line and a
@@ -802,7 +822,8 @@ QX_API int32_t qx_delete_picture(session_handle session, int32_t picture);
  *
  * on_json gets {"day": 1}, the day of the month as a number, for each day, then NULL; or
  * {"status": "no authority"} and nothing more. A search stopped before its list is over sends no
- * NULL, as a stopped session sends nothing.
+ * NULL, as a stopped session sends nothing. A list whose records are too short to hold their day,
+ * below 8 bytes apart, has no days: only NULL comes.
  */
 QX_API session_handle qx_search_record_by_month(device_handle handle, const char* json,
                                                 json_callback on_json, void* user);
@@ -824,8 +845,11 @@ QX_API session_handle qx_search_record_by_month(device_handle handle, const char
  * next search by day on its channel starts or the device logs out. Only channels 0 to 255 keep
  * their recordings for that: a search of another channel reports none, and just ends its list.
  *
- * Each search reads the device's list by the size that its first record gives. A size below 4, or
- * of 2^31 or more, gives no records at all: the list ends at once.
+ * Each search reads the device's list by the size that its first record gives. A size below 28,
+ * too short to hold a recording's times, type and size, or of 2^31 or more, gives no records at
+ * all: the list ends at once. A shorter record than its layout has zeros for the details.
+ * A "record type arr" whose text holds more values than one in 8 of its bytes is left out,
+ * as one that does not parse.
  */
 QX_API session_handle qx_search_record_by_day(device_handle handle, const char* json,
                                               json_callback on_json, void* user);
@@ -867,7 +891,8 @@ QX_API int32_t qx_stop_download(session_handle session);
  * first a "day search" of all recordings, with indexes of the session's own; then one
  * "thumbnail search" with its "file name" for each picture; then NULL. A day without recordings
  * sends nothing at all, not even NULL, and so does a list that would take the session past 131,072
- * recordings, which is dropped.
+ * recordings, which is dropped with the log line "[...] call <remote_playback_thumbnails day
+ * search> result:fail", or whose records are below 28 bytes apart, too short to hold a recording.
  */
 QX_API session_handle qx_start_playback_thumbnails(device_handle handle, const char* json,
                                                    json_callback on_json, void* user);
@@ -877,8 +902,9 @@ QX_API session_handle qx_start_playback_thumbnails_index(device_handle handle, c
 /*
  * Deletes on the device: {"index": [...]} from the session's "day search". The answer is a
  * "thumbnail delete" whose details have a "status", "success" or "fail"; the next deletion cancels
- * one that is still due. Gives qx_invalid_argument without indexes, qx_index_not_found or
- * qx_failed.
+ * one that is still due. Items of the answer that lie below 100 bytes apart, too short to hold
+ * their recording, are none: the answer is {"callback type": "thumbnail delete"} alone. Gives
+ * qx_invalid_argument without indexes, qx_index_not_found or qx_failed.
  *
  * Like a stop, it waits for a callback that has the previous answer. If that callback stops the
  * session or logs out, do not delete from the session's other callbacks.

@@ -16,8 +16,10 @@ constexpr std::string_view kVersion = "1.6.3";
 constexpr uint8_t kOemP2PMode = 9;
 
 void configure_play(json::view config) {
-    if (const auto number = config["max hardware decode num"]; number.reads_as_number()) {
-        QXPlaySetMaxHardwareDecodeNumber(number.i32());
+    // A number that no count is, like none, sets nothing.
+    const auto number = config["max hardware decode num"];
+    if (const auto count = number.fitting<int32_t>(); number.reads_as_number() && count) {
+        QXPlaySetMaxHardwareDecodeNumber(*count);
     }
 
     const auto model1 = config["qx_audio_aec_model1_file"];
@@ -34,7 +36,7 @@ void configure_play(json::view config) {
         record.aec_model1_file = texts[0].c_str();
         record.aec_model2_file = texts[1].c_str();
         record.aec_model_key = texts[2].c_str();
-        record.near_vol = near_vol.reads_as_number() ? near_vol.i32() : 1;
+        record.near_vol = near_vol.reads_as_number() ? near_vol.fitting<int32_t>().value_or(1) : 1;
     }
     record.hardware_render = hardware_render.boolean();
     if (cancels_echo || hardware_render.reads_as_number()) QXPlayRegisterPlayInfo(&record);

@@ -70,26 +70,31 @@ constexpr bool bit(uint64_t word, size_t index) noexcept {
     return index < 64 && (word >> index & 1) != 0;
 }
 
-// Records that lie as far apart as the first one's size word says. A size too small to hold that
-// word makes the list empty, so a list never has more records than bytes; a record beyond them
-// reads as zeros. No record is 2 GiB long, so a larger size word reads as 0.
+// Records that lie as far apart as the first one's size word says. A size too small to hold the
+// fields that are read of each, `least` bytes and at least the size word, makes the list empty: so
+// records never overlap, and what is made of a list grows with its bytes, never with the count that
+// the device gives. A record beyond the bytes reads as zeros. No record is 2 GiB long, so a larger
+// size word reads as 0.
 class self_sized_records {
 public:
-    explicit self_sized_records(byte_view bytes) noexcept
-        : bytes_(bytes), stride_(static_cast<uint32_t>(std::max(load<int32_t>(bytes), 0))) {}
+    explicit self_sized_records(byte_view bytes, size_t least = sizeof(uint32_t)) noexcept
+        : bytes_(bytes),
+          stride_(static_cast<uint32_t>(std::max(load<int32_t>(bytes), 0))),
+          least_(std::max(least, sizeof stride_)) {}
     // QXNet's array of `count` records.
-    self_sized_records(const void* first, uint32_t count) noexcept
-        : self_sized_records(payload_of(first, count > 0 ? sizeof stride_ : 0)) {
+    self_sized_records(const void* first, uint32_t count, size_t least = sizeof(uint32_t)) noexcept
+        : self_sized_records(payload_of(first, count > 0 ? sizeof stride_ : 0), least) {
         bytes_ = payload_of(first, static_cast<int64_t>(uint64_t{count} * stride_));
     }
 
-    size_t size() const noexcept { return stride_ < sizeof stride_ ? 0 : bytes_.size() / stride_; }
+    size_t size() const noexcept { return stride_ < least_ ? 0 : bytes_.size() / stride_; }
     uint32_t stride() const noexcept { return stride_; }
     byte_view operator[](size_t i) const noexcept { return slice(bytes_, i * stride_, stride_); }
 
 private:
     byte_view bytes_;
     uint32_t stride_;
+    size_t least_;
 };
 
 // Walks lists and reports whose sizes come from the device.

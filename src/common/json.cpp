@@ -69,7 +69,48 @@ std::string compact_element(const Json::Value& value) {
     return writer.write(value);
 }
 
-uint64_t low_bits(double number) {
+// Whether reading the text, and writing it again with indentation, takes at most kMaxTextGrowth
+// times its size. jsoncpp holds each value in a node of a search tree, which with the value comes
+// to about a hundred bytes, and each value's line gets a tab for each level that it lies in.
+bool affordable(std::string_view text) {
+    constexpr uint64_t kValueCost = 128;
+    constexpr uint64_t kFreeCost = 64 << 10;
+    uint64_t cost = 0;
+    uint64_t depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                in_string = true;
+                break;
+            case '[':
+            case '{':
+                cost += kValueCost + ++depth;
+                break;
+            case ']':
+            case '}':
+                depth -= depth > 0 ? 1 : 0;
+                break;
+            case ',':
+                cost += kValueCost + depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return cost <= kMaxTextGrowth * text.size() + kFreeCost;
+}
+
+uint64_t low_bits_of(double number) {
     if (!std::isfinite(number)) return 0;
     const auto magnitude = static_cast<uint64_t>(std::fmod(std::abs(number), 0x1p64));
     return number < 0 ? 0 - magnitude : magnitude;
@@ -108,7 +149,7 @@ uint64_t view::u64() const {
         case Json::booleanValue:
             return value_->asUInt64();
         case Json::realValue:
-            return low_bits(value_->asDouble());
+            return low_bits_of(value_->asDouble());
         default:
             return 0;
     }
@@ -134,6 +175,13 @@ int64_t view::whole() const {
     }
 }
 
+std::string view::text() const {
+    if (!reads_as_text()) return {};
+    std::string text = value_->asString();
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
+}
+
 document parse(const char* text) {
     return text ? parse(std::string_view(text)) : document();
 }
@@ -150,6 +198,17 @@ document parse_page_data(const char* text) {
     if (!text) return {};
     return parse_with([&](Json::Value& root) {
         return Json::Reader().parse(text, text + std::strlen(text), root, false);
+    });
+}
+
+document parse_from_device(std::string_view text) {
+    return affordable(text) ? parse(text) : document();
+}
+
+document parse_page_reply(std::string_view text) {
+    if (!affordable(text)) return {};
+    return parse_with([&](Json::Value& root) {
+        return Json::Reader().parse(text.data(), text.data() + text.size(), root, false);
     });
 }
 
@@ -192,6 +251,14 @@ std::string compact_list::finish() && {
 }
 
 styled_list::styled_list(const char* key) : text_(list_opening("{\n\t", key, " : ")) {}
+
+styled_list::styled_list(const Json::Value& before, const char* key) : styled_list(key) {
+    if (before.empty()) return;
+    // Its text without the closing "\n}", and the list as one more member.
+    std::string members = styled(before);
+    members.resize(members.size() - 2);
+    text_ = list_opening(members + ",\n\t", key, " : ");
+}
 
 void styled_list::append(const Json::Value& element) {
     // Inside the list each line is two levels deeper. A line feed in the text is always a line's

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace qx::json {
@@ -51,12 +52,32 @@ public:
     bool reads_as_number() const { return value_->isNumeric() || value_->isBool(); }
     bool reads_as_text() const { return is_string() || value_->isNumeric(); }
 
-    // Integers drop their fraction and keep their low bits.
+    // Integers drop their fraction. One that fits neither the unsigned nor the signed form of the
+    // width reads as absent, 0, so that no number is taken for another: -1 gives 4294967295 as a
+    // u32, while 2^32 + 1 does not give 1.
+    uint32_t u32() const { return fitting<uint32_t>().value_or(0); }
+    uint16_t u16() const { return fitting<uint16_t>().value_or(0); }
+    uint8_t u8() const { return fitting<uint8_t>().value_or(0); }
+    int32_t i32() const { return fitting<int32_t>().value_or(0); }
+    // The number as a field of T's width holds it, when it fits the unsigned or the signed form of
+    // that width; nothing when it fits neither. An absent value, like one of the wrong type, is 0.
+    template <std::integral T>
+    std::optional<T> fitting() const {
+        static_assert(sizeof(T) < sizeof(int64_t), "any number fits 64 bits");
+        const int64_t number = whole();
+        if (number < std::numeric_limits<std::make_signed_t<T>>::min() ||
+            std::cmp_greater(number, std::numeric_limits<std::make_unsigned_t<T>>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<T>(number);
+    }
+    // Integers that keep their low bits, as a record's field of their width takes them: only for
+    // the fields whose numbers are stored so.
     uint64_t u64() const;
-    uint32_t u32() const { return static_cast<uint32_t>(u64()); }
-    uint16_t u16() const { return static_cast<uint16_t>(u64()); }
-    uint8_t u8() const { return static_cast<uint8_t>(u64()); }
-    int32_t i32() const { return static_cast<int32_t>(u64()); }
+    template <std::integral T>
+    T low_bits() const {
+        return static_cast<T>(u64());
+    }
     // The one reading for a number that has a range, or that selects: read whole, so that a larger
     // number is out of the range rather than in it by its low bits. Nothing when it is outside.
     // Integers drop their fraction, and an absent value, like one of the wrong type, is 0.
@@ -70,7 +91,9 @@ public:
     }
     double real() const { return reads_as_number() ? value_->asDouble() : 0; }
     bool boolean() const { return real() != 0; }
-    std::string text() const { return reads_as_text() ? value_->asString() : std::string(); }
+    // Up to its first zero, so that nothing is built from what lies behind it: a path, a length, a
+    // check or a record.
+    std::string text() const;
 
     // For copying into a document that is being written.
     const Json::Value& value() const { return *value_; }
@@ -95,6 +118,8 @@ public:
     view root() && = delete;
     view operator[](std::string_view key) const& { return root()[key]; }
     view operator[](std::string_view key) && = delete;
+    // The parsed value itself, moved out: null when there is none.
+    Json::Value take() && { return root_ ? std::move(*root_) : Json::Value(); }
 
 private:
     std::optional<Json::Value> root_;
@@ -105,6 +130,13 @@ document parse(std::string_view text);
 
 // With jsoncpp's older reader, which takes the data of the parameter pages.
 document parse_page_data(const char* text);
+
+// A device's text, read as one that does not parse when jsoncpp would take for it more than
+// kMaxTextGrowth times its size: with more values than one in 8 of its bytes, or values nested so
+// deep that writing it again would. Five hundred values pass in any text.
+document parse_from_device(std::string_view text);
+// The same, with the older reader.
+document parse_page_reply(std::string_view text);
 
 // One member per line, indented by tabs: callbacks and most answers.
 std::string styled(const Json::Value& value);
@@ -142,6 +174,8 @@ inline constexpr uint64_t kMaxTextGrowth = 16;
 class styled_list {
 public:
     explicit styled_list(const char* key);
+    // After the members of `before`, an object whose keys all come before `key`.
+    styled_list(const Json::Value& before, const char* key);
 
     void append(const Json::Value& element);
     bool empty() const { return empty_; }

@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    uint32_t number(const char* key) const { return document_[key].u32(); }
+    uint32_t number(const char* key) const { return document_[key].low_bits<uint32_t>(); }
     channel_alarms& row(size_t channel) { return alarms_.channel_alarm_table[channel]; }
 
     // That of the lowest channel in "Channel", or channel 0 when the device has no such channel.
@@ -165,7 +165,7 @@ private:
     }
 
     bool note_all_status() {
-        row(0)[kind::hdd] = disk_level(document_["HddStatus"][0].u32() == 1);
+        row(0)[kind::hdd] = disk_level(document_["HddStatus"][0].low_bits<uint32_t>() == 1);
         for (size_t channel = 0; channel < facts_.channel_count; ++channel) {
             note_all_status_of(channel);
         }
@@ -178,9 +178,10 @@ private:
             return channel < 32 ? document_[first] : document_[further][channel / 32 - 1];
         };
         const auto raised = [&](const char* first, const char* further) {
-            return bit(group(first, further).u32(), channel % 32);
+            return bit(group(first, further).low_bits<uint32_t>(), channel % 32);
         };
-        const uint32_t reason = group("RecordAllStatus", "RecordAllStatusExt")[channel % 32].u32();
+        const uint32_t reason =
+            group("RecordAllStatus", "RecordAllStatusExt")[channel % 32].low_bits<uint32_t>();
         const auto recording_or = [&](uint64_t reasons, level otherwise) {
             return bit(reasons, reason) ? level::recording : otherwise;
         };

@@ -53,7 +53,7 @@ bool note_channel_status(connection_state& state, json::view channels) {
     for (size_t channel = 0; const json::view info : channels) {
         state.channel_vloss_table[channel] = info["VLossState"].boolean();
         state.channel_state_table[channel] =
-            channel_online_state(state, channel, info["CurChnState"].i32());
+            channel_online_state(state, channel, info["CurChnState"].low_bits<int32_t>());
         ++channel;
     }
     return true;
@@ -61,8 +61,8 @@ bool note_channel_status(connection_state& state, json::view channels) {
 
 bool note_channel_state(connection_state& state, json::view document) {
     const json::view report = document.has("Data") ? document["Data"] : document;
-    const uint32_t channel = report["Channel"].u32();
-    const int32_t camera_state = report["Status"].i32();
+    const uint32_t channel = report["Channel"].low_bits<uint32_t>();
+    const int32_t camera_state = report["Status"].low_bits<int32_t>();
     if (channel >= kMaxChannels || camera_state == -1) return false;
     state.channel_state_table[channel] = channel_online_state(state, channel, camera_state);
     return true;
@@ -71,7 +71,7 @@ bool note_channel_state(connection_state& state, json::view document) {
 bool note_video_loss(connection_state& state, json::view losses) {
     bool touched = false;
     for (const json::view loss : losses) {
-        const uint8_t channel = loss["ch"].u8();
+        const uint8_t channel = loss["ch"].low_bits<uint8_t>();
         const bool lost = loss["state"].boolean();
         state.channel_vloss_table[channel] = lost;
         if (channel < state.facts.analog_channel_count) {
@@ -92,10 +92,10 @@ void report_channel_status(device_connection& connection, uint16_t code, json::v
         auto& table = state->channel_online_table;
         for (size_t channel = 0; const json::view entry : document) {
             if (code == kMsgVideoLoss) {
-                table[entry["ch"].u8()] = !entry["state"].boolean();
+                table[entry["ch"].low_bits<uint8_t>()] = !entry["state"].boolean();
             } else {
-                table[channel++] = entry["CurChnState"].i32() == kCameraConnected &&
-                                   entry["VLossState"].i32() != 1;
+                table[channel++] = entry["CurChnState"].low_bits<int32_t>() == kCameraConnected &&
+                                   entry["VLossState"].low_bits<int32_t>() != 1;
             }
         }
         online = in_use(*state, table);

@@ -53,11 +53,14 @@ ptz_control_record make_record(uint32_t action, uint32_t first = 0, uint32_t sec
 }
 
 ptz_command set_cruise_command(json::view request) {
-    ptz_control_record::cruise_presets presets{.fixed = 5, .speed = request["speed"].u8()};
+    ptz_control_record::cruise_presets presets{.fixed = 5,
+                                               .speed = request["speed"].low_bits<uint8_t>()};
     const auto count = request["preset count"].within<uint8_t>(0, sizeof presets.numbers);
     if (!count) return {};
     presets.count = *count;
-    for (size_t i = 0; i < presets.count; ++i) presets.numbers[i] = request["pps"][i].u8();
+    for (size_t i = 0; i < presets.count; ++i) {
+        presets.numbers[i] = request["pps"][i].low_bits<uint8_t>();
+    }
 
     ptz_control_record record = make_record(1);
     record.cruise = presets;
@@ -75,8 +78,11 @@ ptz_command read_ptz_command(json::view request) {
                 make_record(stop, speed)};
     }
     if (type == "preset") {
+        // The device counts its presets from 1.
+        const auto index = request["index"].within<uint32_t>(0, UINT32_MAX - 1);
+        if (!index) return {};
         return {"ptz_control start preset", code_of(preset_operations, operation, kUnknownCommand),
-                make_record(request["index"].u32() + 1, 3)};
+                make_record(*index + 1, 3)};
     }
     if (type == "cruise") {
         return {"ptz_control start cruise", kCruise,
@@ -131,7 +137,9 @@ qx_error_code capture_from_device(device_connection& connection, const char* jso
     const auto request = json::parse(json);
     if (!request) return log_error(connection.tag(), kLogName, qx_parse_json_error);
 
-    device_capture_record record{.channel = request["channel"].u32(), .fixed = 8};
+    const auto channel = request["channel"].within<uint8_t>();
+    if (!channel) return log_error(connection.tag(), kLogName, qx_invalid_argument);
+    device_capture_record record{.channel = *channel, .fixed = 8};
     const uint64_t handle = connection.connection_handle();
     if (handle == 0) {
         return log_error({connection.tag().name, record.channel}, kLogName, qx_need_login_first);

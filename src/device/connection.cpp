@@ -54,7 +54,9 @@ void choose_protocols(json::view login, connection_start_param& param) {
 
 uint32_t requested_port(json::view request, uint32_t otherwise) {
     for (const char* key : {"port", "media port"}) {
-        if (request[key].reads_as_number()) return request[key].u32();
+        // A number that no port is reads as absent.
+        const auto port = request[key].within<uint32_t>();
+        if (request[key].reads_as_number() && port) return *port;
     }
     return otherwise;
 }

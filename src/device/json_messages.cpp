@@ -185,7 +185,7 @@ void report_json_alarms(device_connection& connection, json::view data) {
 }  // namespace
 
 void handle_json_message(device_connection& connection, uint16_t code, std::string_view text) {
-    const auto message = json::parse(text);
+    const auto message = json::parse_from_device(text);
     if (!message) return;
     const json::view data = message["data"];
     if (code == kMsgJsonAbilities) note_device_abilities(connection.state()->json_abilities, data);

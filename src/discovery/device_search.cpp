@@ -111,7 +111,7 @@ std::optional<search_request> read_search_request(const char* json) {
     }
     return search_request{code_of(oem_type_table, input["oem type"].text(), 0),
                           input["start ip"].text(), input["stop ip"].text(),
-                          input["recv timeout millisecond"].u16()};
+                          input["recv timeout millisecond"].low_bits<uint16_t>()};
 }
 
 }  // namespace
@@ -238,8 +238,8 @@ qx_error_code modify_device(const char* json) {
         .dns1 = address("dns1").value_or(0),
         .dns2 = address("dns2").value_or(0),
         .device_type = input["device type ull"].u64(),
-        .media_port = input["media port"].u32(),
-        .web_port = input["web port"].u32(),
+        .media_port = input["media port"].low_bits<uint32_t>(),
+        .web_port = input["web port"].low_bits<uint32_t>(),
         .network_mode = static_cast<uint8_t>(mode),
         .point_to_point = input["point to point"].boolean(),
     };

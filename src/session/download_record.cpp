@@ -71,8 +71,13 @@ public:
         const std::string password = request["password"].text();
         download_by_time_record record{
             .channel = found.channel,
-            .record_type = type.reads_as_number() ? type.u32() : found.record.entry.type,
-            .stream_type = stream.reads_as_number() ? stream.u8() : found.stream_type,
+            .record_type = type.reads_as_number()
+                               ? type.fitting<uint32_t>().value_or(found.record.entry.type)
+                               : found.record.entry.type,
+            // A stream that none is, like an absent one, is that of the recording.
+            .stream_type = stream.reads_as_number()
+                               ? stream.within<uint8_t>().value_or(found.stream_type)
+                               : found.stream_type,
             .time = *time,
             .fixed = 1,
             .estimated_size = owner()->record_caches().record_cache_bytes_in_range(

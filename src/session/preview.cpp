@@ -41,6 +41,8 @@ public:
     qx_error_code start(const preview_start_record& record) {
         const auto request = json::parse(record.json);
         if (!request) return log_error(tag(), "preview start", qx_parse_json_error);
+        const auto channel = request["channel"].within<uint8_t>();
+        if (!channel) return log_error(tag(), "preview start", qx_invalid_argument);
         if (!port_.create(play_kind::preview)) return qx_failed;
 
         QXPlaySetCallbackMessageEx(play_port(), relay<&preview::on_preview_play_message>,
@@ -53,7 +55,7 @@ public:
         register_many_callbacks();
         QXPlayStartPlay(play_port());
 
-        channel_ = request["channel"].u32();
+        channel_ = *channel;
         auto_connect_ = request["auto connect"].boolean();
         stream_type_ = stream_type_of(request.root());
         const bool started = run_with(stream_, [&] { return open_stream(); });

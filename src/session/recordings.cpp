@@ -44,13 +44,15 @@ std::optional<time_range> time_range_of(json::view request) {
 
 std::optional<day_query_record> day_query_of(json::view request) {
     const auto time = time_range_of(request);
-    if (!time) return std::nullopt;
+    // The count chooses the layout of the answer, which another count would lose.
+    const auto count = request["count"].within<uint32_t>();
+    if (!time || !count) return std::nullopt;
     return day_query_record{
         .channel = request["channel"].u32(),
         .record_type = request["record type"].u32(),
         .stream_type = recorded_stream_of(request),
         .time = *time,
-        .count = request["count"].u32(),
+        .count = *count,
     };
 }
 

@@ -10,6 +10,11 @@
 
 namespace qx {
 
+// What every layout begins with and every report of a recording tells: its size word, times, type
+// and size. Records that lie closer together than that are no recordings, and a list of them is
+// read as empty; the details after them read as zeros in a shorter record.
+inline constexpr size_t kLeastRecordStep = offsetof(record_entry, size) + sizeof(uint32_t);
+
 // A delivered record at exactly its layout's size: cut, or filled up with zeros.
 record_entry_with_text record_in_layout(byte_view delivered, const record_layout& layout) noexcept;
 

@@ -57,8 +57,10 @@ public:
         log_stop();
         const auto request = json::parse(record.json);
         if (!request) return log_error(tag(), "remote_playback start", qx_parse_json_error);
+        const auto channel = request["channel"].within<uint8_t>();
+        if (!channel) return log_error(tag(), "remote_playback start", qx_invalid_argument);
         if (!port_.create(play_kind::remote_playback)) return qx_failed;
-        channel_ = request["channel"].u32();
+        channel_ = *channel;
 
         return with_port([&] {
             QXPlaySetCallbackMessageEx(

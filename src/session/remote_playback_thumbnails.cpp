@@ -33,6 +33,11 @@ Json::Value thumbnail_report(const char* callback_type, Json::Value details) {
     return report;
 }
 
+// The same text for a long list, which is never a document in memory.
+json::styled_list thumbnail_list(const char* callback_type) {
+    return {json::object_of("callback type", json::literal(callback_type)), "detail info"};
+}
+
 class remote_playback_thumbnails final : public base_instance {
 public:
     using selection = qx_error_code (remote_playback_thumbnails::*)(json::view);
@@ -50,7 +55,9 @@ public:
 
     qx_error_code by_day(json::view request) {
         auto query = day_query_of(request);
-        if (!query) return log_error(tag(), kStart, qx_invalid_argument);
+        if (!query || !request["channel"].within<uint8_t>()) {
+            return log_error(tag(), kStart, qx_invalid_argument);
+        }
         query->struct_version = kDetailedRecords.struct_version;
         query->on_records = relay<&remote_playback_thumbnails::on_thumbnail_day_records>;
         query->user = user_value();
@@ -161,19 +168,22 @@ private:
     }
 
     void on_thumbnail_day_records(const void* first, uint32_t count) {
-        const self_sized_records delivered(first, count);
+        const self_sized_records delivered(first, count, kLeastRecordStep);
         if (!running() || delivered.size() == 0) return;
-        // The session keeps every day list, however many the device sends.
-        if (known_.lock()->day_list.size() + delivered.size() > kMaxKnownRecordings) return;
+        // The session keeps every day list, however many the device sends. One that would take it
+        // past the bound is dropped as a whole, as a day of no recordings sends nothing.
+        if (known_.lock()->day_list.size() + delivered.size() > kMaxKnownRecordings) {
+            return log_result(tag(channel_), "remote_playback_thumbnails day search", false);
+        }
 
         std::vector<record_entry> records(delivered.size());
-        Json::Value details;
+        json::styled_list details = thumbnail_list("day search");
         for (size_t i = 0; i < records.size(); ++i) {
             const size_t position = reverse_ ? records.size() - 1 - i : i;
             records[i] = record_in_layout(delivered[position], kDetailedRecords).entry;
             details.append(record_summary(records[i], enter_in_day_list(records[i])));
         }
-        deliver(thumbnail_report("day search", std::move(details)));
+        deliver(std::move(details).finish().c_str());
         if (running()) pictures_.keep(starting([&] { return request_pictures(records); }));
     }
 
@@ -189,14 +199,20 @@ private:
 
     int32_t on_thumbnail_delete_result(uint16_t code, const void* data, uint32_t length) {
         if (code != kDeleteThumbnails) return 0;
-        const self_sized_records items(payload_of(data, length));
-        Json::Value details;
+        constexpr size_t kLeastItem = offsetof(thumbnail_delete_item, record) + kLeastRecordStep;
+        const self_sized_records items(payload_of(data, length), kLeastItem);
+        if (items.size() == 0) {
+            deliver(thumbnail_report("thumbnail delete", {}));
+            return 0;
+        }
+        json::styled_list details = thumbnail_list("thumbnail delete");
         for (size_t i = 0; i < items.size(); ++i) {
             const auto item = load<thumbnail_delete_item>(items[i]);
-            json::put(details.append(summary_of(item.record)), "status",
-                      json::literal(item.result == 0 ? "success" : "fail"));
+            Json::Value summary = summary_of(item.record);
+            json::put(summary, "status", json::literal(item.result == 0 ? "success" : "fail"));
+            details.append(summary);
         }
-        deliver(thumbnail_report("thumbnail delete", std::move(details)));
+        deliver(std::move(details).finish().c_str());
         return 0;
     }
 

@@ -55,7 +55,8 @@ Json::Value day_report(byte_view delivered, const record_layout& layout, uint32_
     Json::Value report = record_summary(record.entry, index);
     if (layout != kBasicRecords) add_details(report, record.entry);
 
-    const auto text = json::parse(type_text_of(record));
+    const char* types = type_text_of(record);
+    const auto text = json::parse_from_device(types ? types : "");
     if (const json::view types = text["record_type_arr"]; types.is_array()) {
         json::put(report, "record type arr", types.value());
     }
@@ -141,7 +142,9 @@ private:
 
     void on_month_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const self_sized_records days(first, count);
+        // The day is all that is read of each.
+        constexpr size_t kLeastStep = offsetof(month_result_record, date.day) + 1;
+        const self_sized_records days(first, count, kLeastStep);
         for (size_t i = 0; i < days.size() && delivers(); ++i) {
             deliver(json::object_of("day", load<month_result_record>(days[i]).date.day));
         }
@@ -149,7 +152,7 @@ private:
 
     void on_day_search_result(const void* first, uint32_t count) {
         const auto end = end_of_list();
-        const self_sized_records records(first, count);
+        const self_sized_records records(first, count, kLeastRecordStep);
         if (!delivers() || records.size() == 0) return;
         const auto indexes =
             owner()->record_caches().record_cache_fill(channel_, layout_, stream_type_, records);

@@ -53,6 +53,9 @@ public:
     qx_error_code start(const char* json) {
         const auto request = json::parse(json);
         if (!request) return log_error(tag(), "talk start", qx_parse_json_error);
+        if (!request["channel"].within<uint8_t>()) {
+            return log_error(tag(), "talk start", qx_invalid_argument);
+        }
         if (!port_.create(play_kind::talk)) return qx_failed;
         const qx_error_code result = open(request.root());
         log_result(tag(), "talk start", result == qx_success);
@@ -82,7 +85,7 @@ private:
             .duplex = mode == talk_mode::half_duplex || mode == talk_mode::full_duplex,
             .full_duplex = mode == talk_mode::full_duplex,
             .analogue = mode == talk_mode::analogue,
-            .channel = request["channel"].u32(),
+            .channel = request["channel"].u8(),
             .on_status = relay<&talk::on_talk_status>,
             .on_text = relay<&talk::on_talk_text>,
         };

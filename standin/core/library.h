@@ -47,6 +47,7 @@ private:
             std::memcpy(&word, &argument, sizeof argument);
         }
         args.push_back(word);
+        pointers.push_back(std::is_pointer_v<T>);
 
         using pointee = std::remove_pointer_t<T>;
         if constexpr (std::is_same_v<T, const char*>) {

@@ -24,6 +24,8 @@ struct call {
     std::string name;
     // Every argument in order: integers widened, pointers as addresses, floats as their bits.
     std::vector<uint64_t> args;
+    // Which of them are pointers, whose addresses change from run to run.
+    std::vector<bool> pointers;
     // The arguments that are texts, in order; nothing for a null pointer.
     std::vector<std::optional<std::string>> texts;
     // The request record, or the data of a call that carries plain bytes.

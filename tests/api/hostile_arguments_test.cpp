@@ -2,7 +2,11 @@
 // discovery/lan_test.cpp, and the data of the parameter pages in param/hostile_data_test.cpp.
 #include <bit>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -218,17 +222,17 @@ struct row {
 
 const std::string kInit = R"({"max hardware decode num": 1, "enable hw render": true,
     "qx_audio_aec_model1_file": "a", "qx_audio_aec_model2_file": "b", "qx_audio_aec_model_key": "c",
-    "near_vol": 1, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
+    "near_vol": 2, "jn main server addr": "a", "jn main server port": 1, "jn sub server addr": "b",
     "jn sub server port": 2, "oem type": "K05", "region": "region_us", "disable_tutk_p2p_mode": true,
     "qx iot router": "r", "cache_directory": "d"})";
-const std::string kLog = R"({"directory": "nowhere", "max size": 0, "enable net log": true,
+const std::string kLog = R"({"directory": "nowhere", "max size": 1, "enable net log": true,
     "enable main loop log": true, "enable p2p log": true, "enable http log": true})";
 const std::string kLogin = R"({"ip or id": "cam", "user": "u", "password": "p", "port": 1,
     "media port": 2, "real_protocol": "http", "protocol": "auto", "enable_http_check": true,
     "p2p type": "ddns", "oem type": "K21", "ddns id server addr": "a", "register_uid": "u",
     "event_check_ext_data": "e", "remote_terminal_info": "r", "enable_http_api_version_check": true,
     "disable_media_in_auto_mode": true, "enable_new_cgi_check": true, "disable auto send msg": true})";
-const std::string kTalkKeys = R"({"channel": 1, "sample rate": 8000, "talk mode": "full duplex",
+const std::string kTalkKeys = R"({"channel": 1, "sample rate": 16000, "talk mode": "full duplex",
     "audio format": "aac lc", "enable aec": true, "enable qx aec": true, "disable record": true,
     "enable db": true})";
 const std::string kPlayKeys = R"("disable hardware decode": true, "sync play": false)";
@@ -500,6 +504,7 @@ protected:
         texts calls;
         std::set<part> taken;
         std::vector<char> memory;
+        std::vector<call> made;  // the same calls, whole
     };
 
     void SetUp() override {
@@ -563,13 +568,23 @@ protected:
         const int64_t result = each.run(a);
         EXPECT_EQ(qx::exceptions_caught(), caught) << "an exception ended the call";
         const bool is_request = each.name.starts_with("qx_start_async") && result != 0;
-        effect seen{is_request ? kStarted : result, take_calls(), a.taken, std::move(a.memory)};
+        std::vector<call> made = take_whole_calls();
+        texts names;
+        for (const call& one : made) names.push_back(one.name);
+        effect seen{is_request ? kStarted : result, std::move(names), a.taken, std::move(a.memory),
+                    std::move(made)};
 
         for (const session_handle session : sessions) qx_stop_playback(session);
         qx_destroy_device(idle);
         take_calls();
         take_log();
         return seen;
+    }
+
+    std::string with_index(std::string text) {
+        const size_t place = text.find(kIndex);
+        return place != std::string::npos && handle() ? text.replace(place, kIndex.size(), index_)
+                                                      : text;
     }
 
 private:
@@ -580,12 +595,6 @@ private:
             index_ = search(kDetailed, {recording(76, 8)}).at(0)["index"].asString();
         }
         return device->handle;
-    }
-
-    std::string with_index(std::string text) {
-        const size_t place = text.find(kIndex);
-        return place != std::string::npos && handle() ? text.replace(place, kIndex.size(), index_)
-                                                      : text;
     }
 
     session_handle start(unsigned bit) {
@@ -705,6 +714,384 @@ TEST_F(HostileArguments, EveryRemoteTestWithJsonOfTheWrongKind) {
             EXPECT_EQ(run(any_test, {.text = text, .number = type}).result, 0) << type << text;
         }
     }
+}
+
+// Every number of every request moved by 2^32 either way, and every text with a zero and a tail
+// behind it. What reaches QXNet, QXPlay and the files is held against what the request itself
+// gives, but for what differs between two runs of the very same request: addresses and handles.
+
+// The keys that keep their low bits, as the header's list has them: an export and a member of its
+// request, "*" for every number of it, or "<data>" for the data of a page, which is not walked.
+struct low_bits_key {
+    std::string export_name;
+    std::string key;
+    auto operator<=>(const low_bits_key&) const = default;
+};
+
+const std::set<low_bits_key> kLowBitsKeys = {
+    {"qx_query_param", "<data>"},
+    {"qx_set_param", "<data>"},
+    {"qx_remote_test", "*"},
+    {"qx_ptz_control", "pps"},
+    {"qx_ptz_control", "speed"},
+    {"qx_search_device", "recv timeout millisecond"},
+    {"qx_start_search_device", "recv timeout millisecond"},
+    {"qx_modify_device", "media port"},
+    {"qx_modify_device", "web port"},
+};
+
+// A key of the list that keeps its low bits only in the requests that hold this text.
+const std::map<low_bits_key, std::string> kLowBitsOnlyWith = {
+    {{"qx_ptz_control", "speed"}, R"("ptz type":"set cruise")"},
+};
+
+bool keeps_low_bits(const std::string& export_name, const std::string& key,
+                    const std::string& request) {
+    if (kLowBitsKeys.contains({export_name, "*"})) return true;
+    if (!kLowBitsKeys.contains({export_name, key})) return false;
+    const auto only = kLowBitsOnlyWith.find({export_name, key});
+    return only == kLowBitsOnlyWith.end() || request.find(only->second) != std::string::npos;
+}
+
+// The list under the header's "keep their low bits", as a set of keys: each line names exports
+// before a gap and their keys after it, or "every number", or "a page's data".
+std::set<low_bits_key> header_low_bits_keys() {
+    std::ifstream header(QX_PUBLIC_HEADER);
+    std::set<low_bits_key> keys;
+    bool inside = false;
+    std::vector<std::string> exports;
+    const std::regex row(R"(^ \*             (qx_[\w, ]*?)(?:  +(.*))?$)");
+    const std::regex further(R"(^ \*              +(.*)$)");
+    const std::regex name(R"(qx_\w+)");
+    const std::regex quoted(R"x("([^"]+)")x");
+    for (std::string line; std::getline(header, line);) {
+        if (line.find("keep their low bits") != std::string::npos) {
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        std::smatch found;
+        std::string rest;
+        if (std::regex_match(line, found, row)) {
+            const std::string names = found[1];
+            rest = found[2];
+            exports.clear();
+            for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
+                exports.push_back(it->str());
+            }
+        } else if (std::regex_match(line, found, further)) {
+            rest = found[1];
+        } else {
+            break;
+        }
+        for (const std::string& export_name : exports) {
+            if (rest.find("every number") != std::string::npos) keys.insert({export_name, "*"});
+            if (rest.find("page's data") != std::string::npos) keys.insert({export_name, "<data>"});
+            for (std::sregex_iterator it(rest.begin(), rest.end(), quoted), end; it != end; ++it) {
+                keys.insert({export_name, (*it)[1]});
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(HostileTable, ListsTheKeysThatKeepTheirLowBitsAsTheHeaderDoes) {
+    const auto named = [](const std::set<low_bits_key>& keys) {
+        std::set<std::string> names;
+        for (const auto& [export_name, key] : keys) names.insert(export_name + " " + key);
+        return names;
+    };
+    EXPECT_THAT(named(header_low_bits_keys()), testing::ContainerEq(named(kLowBitsKeys)));
+}
+
+// A place of a request: where it is, and its key, that of its array for an element.
+struct place {
+    std::string path;
+    std::string key;
+    Json::Value* value;
+};
+
+void places_of(Json::Value& value, const std::string& path, const std::string& key,
+               std::vector<place>& all) {
+    all.push_back({path, key, &value});
+    if (value.isArray()) {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
+            places_of(value[i], path + "[" + std::to_string(i) + "]", key, all);
+        }
+    } else if (value.isObject()) {
+        for (const std::string& member : value.getMemberNames()) {
+            places_of(value[member], path + "." + member, member, all);
+        }
+    }
+}
+
+class EveryPlaceOfEveryRequest : public HostileArguments {
+protected:
+    // What one call reached: its result, the calls of QXNet and QXPlay, and the files beside it.
+    struct observed {
+        int64_t result;
+        std::vector<call> calls;
+        std::map<std::string, std::string> files;
+        std::string sent;  // the request's text
+    };
+
+    // The places where two runs differ, when they made the same calls with the same result and
+    // files; nothing when they did not.
+    using places = std::set<std::tuple<size_t, char, size_t>>;
+
+    static std::optional<places> differences(const observed& one, const observed& other) {
+        const auto same_names = [](const call& a, const call& b) { return a.name == b.name; };
+        if (one.result != other.result || one.files != other.files ||
+            !std::equal(one.calls.begin(), one.calls.end(), other.calls.begin(), other.calls.end(),
+                        same_names)) {
+            return std::nullopt;
+        }
+        places found;
+        for (size_t i = 0; i < one.calls.size(); ++i) {
+            const call& a = one.calls[i];
+            const call& b = other.calls[i];
+            if (a.args.size() != b.args.size() || a.texts.size() != b.texts.size() ||
+                a.record.size() != b.record.size() || a.targets.size() != b.targets.size()) {
+                return std::nullopt;
+            }
+            // An address changes with what the test calls from; what it leads to is held instead.
+            for (size_t j = 0; j < a.args.size(); ++j) {
+                if (!a.pointers.at(j) && a.args[j] != b.args[j]) found.emplace(i, 'a', j);
+            }
+            // The request's own text, handed on as it came, is QXNet's to read.
+            const auto passed_on = [&](const auto& text, const auto& other_text) {
+                return text == one.sent && other_text == other.sent;
+            };
+            for (size_t j = 0; j < a.texts.size(); ++j) {
+                if (a.texts[j] != b.texts[j] && !passed_on(a.texts[j], b.texts[j])) {
+                    found.emplace(i, 't', j);
+                }
+            }
+            for (size_t j = 0; j < a.record.size(); ++j) {
+                if (a.record[j] != b.record[j]) found.emplace(i, 'b', j);
+            }
+            for (const auto& [offset, target] : a.targets) {
+                const auto other_target = b.targets.find(offset);
+                if (other_target == b.targets.end()) return std::nullopt;
+                const std::string text(target.begin(), target.end());
+                const std::string other_text(other_target->second.begin(),
+                                             other_target->second.end());
+                if (text != other_text && !passed_on(text, other_text)) {
+                    found.emplace(i, 'p', offset);
+                }
+            }
+        }
+        return found;
+    }
+
+    // Where two runs of the same request differ: the addresses inside records, which can lie
+    // anywhere in a record and so are learnt, a word at a time.
+    static places noise_of(const observed& one, const std::vector<observed>& others) {
+        places all;
+        for (const observed& other : others) {
+            const auto found = differences(one, other);
+            if (!found) {
+                ADD_FAILURE() << "two runs of the same request make other calls";
+                continue;
+            }
+            for (const auto& [i, kind, j] : *found) {
+                all.emplace(i, kind, j);
+                if (kind != 'b') continue;
+                // The other bytes of an address, though they happened to be the same.
+                for (size_t k = j / 8 * 8; k < j / 8 * 8 + 8; ++k) all.emplace(i, 'b', k);
+            }
+            // The pointers of a record.
+            for (size_t i = 0; i < one.calls.size(); ++i) {
+                for (const auto& [offset, target] : one.calls[i].targets) {
+                    for (size_t k = offset; k < offset + 8; ++k) all.emplace(i, 'b', k);
+                }
+            }
+        }
+        return all;
+    }
+
+    static places without(places found, const places& noise) {
+        for (const auto& each : noise) found.erase(each);
+        return found;
+    }
+
+    static std::string shown(const places& found, const observed& seen) {
+        if (found.empty()) return "nothing";
+        const auto& [i, kind, j] = *found.begin();
+        const char* what = kind == 'a'   ? "argument"
+                           : kind == 't' ? "text"
+                           : kind == 'b' ? "byte"
+                                         : "target";
+        return seen.calls.at(i).name + " " + what + " " + std::to_string(j);
+    }
+
+    void SetUp() override {
+        HostileArguments::SetUp();
+        home_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(home_);
+        HostileArguments::TearDown();
+    }
+
+    // Runs the request with `value` at `at`, in a folder that holds a file of the name of each of
+    // its texts, as an application's own files would lie beside a log or a recording. `elsewhere`
+    // moves what the library allocates, so that its addresses show as noise.
+    observed observe(const row& each, Json::Value& request, Json::Value* at, Json::Value value,
+                     size_t elsewhere = 0) {
+        for (const std::string& name : names_) std::ofstream(name) << "precious";
+        std::vector<std::unique_ptr<char[]>> held;
+        for (size_t size = 8; elsewhere > 0 && size < 1 << 20; size *= 2) {
+            for (size_t i = 0; i < 2 * elsewhere; ++i) held.emplace_back(new char[size + i * 8]);
+        }
+        if (at) std::swap(*at, value);
+        const std::string sent = compact(request);
+        if (at) std::swap(*at, value);
+        effect seen = run(each, {.text = sent});
+        observed result{seen.result, std::move(seen.made), {}, sent};
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+            std::string content = "<folder>";
+            if (entry.is_regular_file()) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                content.assign(std::istreambuf_iterator<char>(file), {});
+            }
+            result.files[entry.path().generic_string()] = content;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            std::filesystem::remove_all(entry.path());
+        }
+        return result;
+    }
+
+    // The places of the request, and the files named after its texts.
+    std::vector<place> places_of(Json::Value& request) {
+        std::vector<place> all;
+        test::places_of(request, "root", "", all);
+        names_.clear();
+        for (const place& each : all) {
+            if (!each.value->isString()) continue;
+            const std::string name = each.value->asString();
+            if (!name.empty() && name.size() < 64 &&
+                name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..") {
+                names_.insert(name);
+            }
+        }
+        return all;
+    }
+
+    std::filesystem::path home_;
+    temporary_directory folder_;
+    std::set<std::string> names_;
+};
+
+// Prints what the walk found, for whoever reads the test's output.
+void print(const char* title, const std::map<std::string, std::set<std::string>>& found) {
+    std::printf("%s:\n", title);
+    for (const auto& [export_name, keys] : found) {
+        std::printf("  %s:", export_name.c_str());
+        for (const std::string& key : keys) std::printf(" \"%s\"", key.c_str());
+        std::printf("\n");
+    }
+}
+
+TEST_F(EveryPlaceOfEveryRequest, NoNumberIsTakenForItsLow32BitsButThoseListed) {
+    constexpr int64_t k2To32 = int64_t{1} << 32;
+    std::map<std::string, std::set<std::string>> whole, low_bits, not_read;
+    sweep(kText, [&](const row& each) {
+        if (!each.is_json) return;
+        Json::Value request = parsed(with_index(each.good_text));
+        const std::vector<place> all = places_of(request);
+        const places noise = noise_of(
+            observe(each, request, nullptr, {}),
+            {observe(each, request, nullptr, {}, 1), observe(each, request, nullptr, {}, 2)});
+        for (const place& at : all) {
+            const Json::ValueType type = at.value->type();
+            if ((type != Json::intValue && type != Json::uintValue) || !at.value->isInt64()) {
+                continue;
+            }
+            const int64_t number = at.value->asInt64();
+            const auto with = [&](int64_t other) {
+                return observe(each, request, at.value, Json::Value(Json::Int64(other)));
+            };
+            // Two neighbours of as many digits, whose texts are allocated as the number's is.
+            const int64_t step =
+                std::to_string(number + 2).size() == std::to_string(number).size() ? 1 : -1;
+            const observed good = with(number);
+            const observed one = with(number + step);
+            const observed two = with(number + 2 * step);
+            const auto first = differences(good, one);
+            const auto second = differences(good, two);
+            const auto between = differences(one, two);
+            if (first && second && without(*first, noise).empty() &&
+                without(*second, noise).empty()) {
+                not_read[each.name].insert(at.key);
+                continue;
+            }
+            if (keeps_low_bits(each.name, at.key, compact(request))) {
+                low_bits[each.name].insert(at.key);
+                continue;
+            }
+            // Where the number goes.
+            places reached;
+            for (const auto& found : {first, second, between}) {
+                if (found) reached.insert(found->begin(), found->end());
+            }
+            // A field may be wider than what a small change touches, and lies in one word.
+            for (const auto& [i, kind, j] : places(reached)) {
+                if (kind != 'b') continue;
+                for (size_t k = j / 8 * 8; k < j / 8 * 8 + 8; ++k) reached.emplace(i, 'b', k);
+            }
+            reached = without(reached, noise);
+            bool is_whole = true;
+            for (const int64_t other : {number + k2To32, number - k2To32}) {
+                const observed big = with(other);
+                const auto found = differences(good, big);
+                if (!found || std::any_of(found->begin(), found->end(), [&](const auto& place) {
+                        return reached.contains(place);
+                    })) {
+                    continue;
+                }
+                ADD_FAILURE() << each.name << " " << at.path << " = " << other << " is taken for "
+                              << number;
+                is_whole = false;
+            }
+            if (is_whole) whole[each.name].insert(at.key);
+        }
+    });
+    print("Numbers read whole", whole);
+    print("Numbers kept by their low bits", low_bits);
+    print("Numbers not read", not_read);
+}
+
+TEST_F(EveryPlaceOfEveryRequest, ATextEndsAtItsFirstZero) {
+    const std::string tail = "/" + std::string(299, 't');
+    std::map<std::string, std::set<std::string>> walked;
+    sweep(kText, [&](const row& each) {
+        if (!each.is_json) return;
+        Json::Value request = parsed(with_index(each.good_text));
+        const std::vector<place> all = places_of(request);
+        const observed good = observe(each, request, nullptr, {});
+        const places noise = noise_of(
+            good, {observe(each, request, nullptr, {}, 1), observe(each, request, nullptr, {}, 2)});
+        for (const place& at : all) {
+            if (!at.value->isString()) continue;
+            walked[each.name].insert(at.key);
+            const std::string text = at.value->asString();
+            const observed seen =
+                observe(each, request, at.value, text + std::string(1, '\0') + tail);
+            const auto found = differences(good, seen);
+            if (!found) {
+                ADD_FAILURE() << each.name << " " << at.path
+                              << " with a zero: other calls, result or files";
+            } else if (const places left = without(*found, noise); !left.empty()) {
+                ADD_FAILURE() << each.name << " " << at.path
+                              << " with a zero: " << shown(left, seen);
+            }
+        }
+    });
+    print("Texts", walked);
 }
 
 // Keys that have a range, or whose value selects. Each is given a number in its range, and that

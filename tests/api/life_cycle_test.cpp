@@ -153,6 +153,24 @@ TEST_F(LifeCycle, MovesALogAsideOnlyAboveItsMaxSize) {
     }
 }
 
+// What follows a zero of the directory could turn the rotation on the application's own file.
+TEST_F(LifeCycle, ADirectoryEndsAtItsFirstZero) {
+    const temporary_directory folder;
+    std::ofstream(folder / "precious.db") << "the application's data";
+    Json::Value config;
+    config["directory"] = folder.path() + std::string("/precious.db\0/logs", 19);
+    config["max size"] = 1;
+    ASSERT_EQ(qx_init_log(compact(config).c_str()), 0);
+    std::string kept;
+    std::getline(std::ifstream(folder / "precious.db"), kept);
+    EXPECT_EQ(kept, "the application's data");
+    EXPECT_EQ(last("QXNetInitLog").text_at(336), folder / "precious.db");
+    EXPECT_TRUE(wire(520)
+                    .text(0, folder / "precious.db/QXPlayLog.txt")
+                    .pointers({256})
+                    .matches(last("QXPlayInitLog").record));
+}
+
 TEST_F(LifeCycle, ReportsItsVersion) {
     std::string buffer(8, 'x');
     EXPECT_EQ(qx_get_sdk_version(nullptr, 8), -14);

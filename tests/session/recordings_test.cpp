@@ -51,6 +51,10 @@ TEST_F(MonthSearch, ReportsDaysAtAnyStrideAndARefusal) {
         EXPECT_THAT(reports.take(),
                     ElementsAre(styled(R"({"day": 3})"), styled(R"({"day": 31})"), kEndOfList));
     }
+    // Records too short to hold their day are none, however many the count says.
+    const wire short_days = wire(7 * 1000).u32(0, 7).u8(7, 3);
+    send(query, 152, 144, static_cast<const void*>(short_days.data()), 1000U);
+    EXPECT_THAT(reports.take(), ElementsAre(kEndOfList));
     for (const uint8_t flag : bytes{0, 1}) send(query, 160, 144, &flag);
     EXPECT_THAT(reports.take(), ElementsAre(status("no authority")));
 }
@@ -189,6 +193,15 @@ TEST_F(DaySearch, OnlyEndsAListThatItCannotUse) {
     const wire no_stride(4);
     send(last(kDayQuery), 112, 120, static_cast<const void*>(no_stride.data()), UINT32_MAX);
     EXPECT_THAT(reports.take(), ElementsAre(kEndOfList));
+
+    // Nor are records too short to hold a recording's times, type and size, however many the count
+    // says, in any layout.
+    for (const std::string& keys : {kBasic, kDetailed, kWithText}) {
+        ASSERT_NE(start_search(keys), nullptr);
+        const wire short_records = wire(27 * 1000).u32(0, 27);
+        send(last(kDayQuery), 112, 120, static_cast<const void*>(short_records.data()), 1000U);
+        EXPECT_THAT(reports.take(), ElementsAre(kEndOfList));
+    }
 
     // A record of 2 GiB is no record: nothing is read beyond the four bytes.
     ASSERT_NE(start_search(kBasic), nullptr);

@@ -99,10 +99,19 @@ TEST_F(Thumbnails, DropsADayListThatWouldTakeTheSessionPastItsBound) {
     ASSERT_NE(by_day(), nullptr);
     const uint32_t first = send_day({recording(40, 4), recording(40, 5)});
     const size_t asked = calls(kPictures).size();
-    send_records(last(kQuery), std::vector<wire>((1 << 17) - 1, recording(4, 0)));
+    take_log();
+    send_records(last(kQuery), std::vector<wire>((1 << 17) - 1, recording(28, 0)));
     EXPECT_THAT(reports.take(), IsEmpty());
     EXPECT_EQ(calls(kPictures).size(), asked);
+    EXPECT_THAT(
+        take_log(),
+        ElementsAre("[cam ch:3] call <remote_playback_thumbnails day search> result:fail\n"));
     EXPECT_EQ(send_day({recording(40, 6)}), first + 2);
+
+    // Records too short to hold a recording's times, type and size are none, whatever the count.
+    send_records(last(kQuery), std::vector<wire>(1 << 17, recording(27, 0)));
+    EXPECT_THAT(reports.take(), IsEmpty());
+    EXPECT_EQ(send_day({recording(28, 7)}), first + 3);
 }
 
 TEST_F(Thumbnails, ByIndexAsksForTheCachedRecordingsOfTheDetailedLayout) {
@@ -163,11 +172,12 @@ TEST_F(Thumbnails, DeletesRecordingsOfItsDayList) {
                                        detail(first + 1, 8, R"(, "status": "success")") + "," +
                                            detail(0, 5, R"(, "status": "fail")"))));
     }
-    for (const wire& no_items : {wire(0), wire(2, 1), wire(148), wire(100).u32(0, 148)}) {
+    // Items too short to hold a recording's times, type and size are none, whatever the length.
+    for (const wire& no_items : {wire(0), wire(2, 1), wire(148), wire(100).u32(0, 148),
+                                 wire(8).u32(0, 8), wire(99 * 1000).u32(0, 99)}) {
         EXPECT_THAT(send_deleted(426, no_items),
                     ElementsAre(styled(R"({"callback type": "thumbnail delete"})")));
     }
-    EXPECT_EQ(send_deleted(426, wire(8).u32(0, 8)).size(), 1U);
     EXPECT_THAT(send_deleted(427, item(148, 8)), IsEmpty());
 
     answer(kDelete, 0);

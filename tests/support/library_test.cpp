@@ -70,10 +70,14 @@ call library_test::last(const std::string& operation) {
 }
 
 texts library_test::take_calls() {
-    const std::lock_guard lock(mutex_);
     texts names;
-    for (const call& made : std::exchange(calls_, {})) names.push_back(made.name);
+    for (const call& made : take_whole_calls()) names.push_back(made.name);
     return names;
+}
+
+std::vector<call> library_test::take_whole_calls() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(calls_, {});
 }
 
 texts library_test::take_log() {

@@ -67,6 +67,8 @@ protected:
     std::vector<call> calls(const std::string& operation);
     call last(const std::string& operation);
     texts take_calls();
+    // The same, whole.
+    std::vector<call> take_whole_calls();
 
     // The log lines since the last take, without their time.
     static texts take_log();

@@ -10,12 +10,12 @@ constexpr const char* kAnswerNothingFound = "suc";
 
 DevlogTime search_time(json::view search, char suffix) {
     const auto part = [&](const char* name) { return search[std::string(name) + suffix]; };
-    return {.second = part("second").u8(),
-            .minute = part("minute").u8(),
-            .hour = part("hour").u8(),
-            .day = part("day").u8(),
-            .month = part("month").u8(),
-            .year = part("year").u16()};
+    return {.second = part("second").low_bits<uint8_t>(),
+            .minute = part("minute").low_bits<uint8_t>(),
+            .hour = part("hour").low_bits<uint8_t>(),
+            .day = part("day").low_bits<uint8_t>(),
+            .month = part("month").low_bits<uint8_t>(),
+            .year = part("year").low_bits<uint16_t>()};
 }
 
 Json::Value time_to_json(byte_view bytes) {
@@ -105,8 +105,8 @@ public:
         const DevlogSearchCondition condition{
             .start = search_time(search.root(), '1'),
             .end = search_time(search.root(), '2'),
-            .main_type = search["MainType"].u32(),
-            .sub_type = search["SubType"].u16(),
+            .main_type = search["MainType"].low_bits<uint32_t>(),
+            .sub_type = search["SubType"].low_bits<uint16_t>(),
         };
         log_collector collector;
         const LogQueryRequest request{&condition, &collector,

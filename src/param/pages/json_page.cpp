@@ -14,11 +14,11 @@ constexpr uint32_t kSetReplyEvent = 35;
 constexpr size_t kMaxEarlyReplies = 16;
 
 std::string set_reply_to_json(const std::string& text) {
-    const auto reply = json::parse_page_data(text.c_str());
-    Json::Value data = reply ? reply.root().value() : Json::Value("JsonPage json parse err.");
-    if (data.isObject() || data.isNull()) {
-        json::put(data, "result", reply["data"]["result"].value());
-    }
+    auto reply = json::parse_page_reply(text.c_str());
+    // The reply may be long: it is moved, and only its result is copied.
+    Json::Value result = reply["data"]["result"].value();
+    Json::Value data = reply ? std::move(reply).take() : Json::Value("JsonPage json parse err.");
+    if (data.isObject() || data.isNull()) json::put(data, "result", std::move(result));
 
     Json::Value event = json::object_of("ParamData", std::move(data));
     json::put(event, "Page", kCode);

@@ -39,7 +39,8 @@ class QXPush final : public CParamBase {
 public:
     ParamSetResult SetAll(const param_call& call, const char* data) override {
         const auto object = object_data(data);
-        return send_afresh(call, 596, registration_layout, object.root(), object["time out"].u32());
+        return send_afresh(call, 596, registration_layout, object.root(),
+                           object["time out"].low_bits<uint32_t>());
     }
 };
 

@@ -64,7 +64,7 @@ void shorten_years(json::view object, mutable_bytes record) {
     constexpr field clock = general_layout["DSTSet"];
     for (const field& date : {clock.member("StartDate"), clock.member("EndDate")}) {
         for (size_t i = 0; i < date.count(); ++i) {
-            const int32_t value = object[clock.key()][date.key()][i].i32();
+            const int32_t value = object[clock.key()][date.key()][i].low_bits<int32_t>();
             if (value > UINT8_MAX) date[i].put(record, value - 2000);
         }
     }

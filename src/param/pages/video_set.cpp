@@ -63,7 +63,9 @@ void apply_item(int32_t number, json::view object, mutable_bytes record) {
 }
 
 void set_play_volume(json::view volume) {
-    if (volume.reads_as_number() || !volume.present()) QXPlaySetPlayVolume(volume.i32());
+    if (volume.reads_as_number() || !volume.present()) {
+        QXPlaySetPlayVolume(volume.low_bits<int32_t>());
+    }
 }
 
 class VideoSet final : public list_page {
