@@ -70,10 +70,10 @@
  * Records   A NULL record gives qx_failed, or NULL from a start. The library keeps nothing of a
  *           record or text after the call but callbacks and user values.
  * Threads   Any thread may call any function. Callbacks come on threads of QXNet and QXPlay, or of
- *           a LAN job, and what they are given lives until they return. A stop waits for the
- *           callbacks that are running, so do not call it while holding a lock that one of them
- *           takes, and do not let two callbacks stop each other. docs/threads.md lists the other
- *           calls that wait.
+ *           a LAN job, and what they are given lives until they return. A stop on a thread of
+ *           the application waits for the callbacks that are running, so do not call it while
+ *           holding a lock that one of them takes; in a callback it waits for none, and they run
+ *           on. docs/threads.md lists the other calls that wait.
  */
 #ifndef QX_SDK_WRAPPER_H
 #define QX_SDK_WRAPPER_H
@@ -288,8 +288,8 @@ QX_API int32_t qx_device_login_ex(const device_login_param* param);
 
 /*
  * Stops every session of the device, then the connection. Repeating it does nothing. If a logout is
- * under way, this waits for it; but from a callback of the device or of one of its sessions it
- * returns at once, and callbacks that have begun may still be running.
+ * under way, this waits for it; but from any callback it returns at once, and the device's
+ * callbacks that have begun may still be running: the last of them finishes the logout.
  */
 QX_API int32_t qx_device_logout(device_handle handle);
 

@@ -3,22 +3,22 @@
 // Who waits for whom. Callbacks run on threads of QXNet and QXPlay, the application's calls on its
 // own. As in a lock order, each waits only for those below it, so no cycle of waits forms inside
 // the library:
-//   1. A logout made on no callback of the device waits until the running logout has ended, and
-//      then runs itself.
-//   2. The running logout, at most one for each device, waits for the callbacks of what it ends,
-//      but not for those of a session or login that it runs inside, and for QXNet's and QXPlay's
-//      stops, which wait for the same callbacks. It waits for nothing else.
-//   3. A callback of the device, of its logins or of its sessions, on a thread of QXNet or QXPlay,
-//      waits for no logout. While one runs, a logout from the callback silences the latest login,
-//      whatever state that is in, and the sessions, and leaves them to the running one, which ends
-//      them before it returns. When none runs, it becomes the running one. A start that fails in a
-//      callback does not wait for the running logout either: see below.
-// A thread of QXNet or QXPlay waits for the application in two ways only: when a call that the
-// application makes on it waits for callbacks, as a stop, a logout or a failed start does, in the
-// way of QXNet's own stops; and when one of a login's statuses, or of a session's texts, waits for
-// the delivery of the one before it, which keeps their order. What else a callback waits for is the
-// application's choice, and its one rule is that a callback must not wait for a callback that may
-// wait for it.
+//   1. A logout made on a thread of the application waits until the running logout has ended, and
+//      then runs itself. At its end it waits until the last callback has left of what callbacks
+//      ended, so that nothing of the device comes after it has returned.
+//   2. The running logout, at most one for each device, on a thread of the application waits for
+//      the callbacks of what it ends. In a callback it waits for none of them, since they may be
+//      waiting for it, inside QXNet too: what it ends falls silent, and the last of its callbacks to
+//      leave releases it. Either way it waits for QXNet's and QXPlay's stops, which wait for the
+//      callbacks of their own handles. It waits for nothing else.
+//   3. A callback, of this device or of anything else, waits for no logout. While one runs, a
+//      logout from the callback silences the latest login, whatever state that is in, and the
+//      sessions, and leaves them to the running one. When none runs, it becomes the running one. A
+//      start that fails in a callback waits for nobody either.
+// So a thread of QXNet or QXPlay waits for the application only inside QXNet's and QXPlay's own
+// stops, and where one of a login's statuses, or of a session's texts, waits for the delivery of
+// the one before it, which keeps their order. What else a callback waits for is the application's
+// choice, and its one rule is that a callback must not wait for a callback that may wait for it.
 //
 // The logins to end. The running logout keeps one list of them, its own first, then those that
 // callbacks leave to it. A login stays listed until it has been ended, so a callback that finds it
@@ -28,15 +28,15 @@
 // waits for the handle is the library's own follow-up requests, which the login makes once QXNet
 // has given it.
 //
-// When a failed start is taken over. A start that fails waits for its session's callbacks before it
-// ends the session. If the running logout is one of them, it may be waiting for the callback that
+// When a failed start is taken over. A start that fails on a thread of the application waits for its
+// session's callbacks before it ends the session. If the running logout is one of them, it may be waiting for the callback that
 // made the start, so the start does not wait for it: the logout takes the silent session over and
 // ends it with the others. It lets off the starts that are waiting when it begins, and a start that
 // fails while it runs is let off at once.
 //
 // Why the set is emptied twice for each login. The logout empties it, then ends the login outside
 // the lock, and meanwhile the sessions that it takes over still enter the set. Emptying it again
-// ends them, so none outlives the logout.
+// ends them, so none is left in the set after the logout.
 //
 // What `admit` refuses. A session belongs to the login that was latest when it was made, and enters
 // the set only if no logout has run since and none is running. The one exception is a session whose

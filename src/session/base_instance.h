@@ -33,7 +33,9 @@ public:
     // Starts no further delivery. Does not wait for one that has begun.
     void fall_silent() noexcept { set_running(false); }
 
-    // Stops the session for good. Returns when it has stopped, whichever thread did it.
+    // Stops the session for good. On a thread of the application it returns when the session has
+    // stopped, whichever thread did it; in a callback at once, and the last callback of the session
+    // to return stops it.
     void end() noexcept;
 
     // Gives the session to a synchronous playback, which alone may end it from then on. False when
