@@ -74,8 +74,9 @@ uint8_t requested_protocols(json::view request, std::string_view words_key) {
 device_connection::device_connection() : handle_(entrance(), stop_connection) {}
 
 device_connection::device_connection(json::view login, const device_login_param& param,
-                                     device_connection& earlier, teardowns& family)
-    : callback_target(&family),
+                                     device_connection& earlier, std::shared_ptr<teardowns> family)
+    : callback_target(family.get()),
+      family_(std::move(family)),
       id_(++last_login_id),
       display_name_(login["ip or id"].text()),
       port_(requested_port(login, earlier.port_)),

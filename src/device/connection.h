@@ -29,7 +29,7 @@ public:
     device_connection();
     // Its family is that of its device's sessions.
     device_connection(json::view login, const device_login_param& param,
-                      device_connection& earlier, teardowns& family);
+                      device_connection& earlier, std::shared_ptr<teardowns> family);
 
     qx_error_code connection_login(json::view login);
     void connection_logout() noexcept;
@@ -101,6 +101,7 @@ private:
     template <class Add>
     bool defer(Add add);
 
+    const std::shared_ptr<teardowns> family_;
     const uint64_t id_ = 0;
     const std::string display_name_;
     const uint32_t port_ = 0;

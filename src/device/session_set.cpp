@@ -26,7 +26,7 @@ bool session_set::logs_out_inside(const gate& entrance) const noexcept {
 
 std::shared_ptr<device_connection> session_set::log_out() noexcept {
     const auto caller = gate::trail::of_this_thread();
-    const bool from_own_callback = caller.enters_family(&pending_);
+    const bool from_own_callback = caller.enters_family(pending_.get());
     // A callback waits for nobody: the running logout may be waiting for it.
     const bool waits = !gate::on_callback_thread();
     std::unique_lock lock(lock_);
@@ -56,7 +56,7 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
     logout_ended_.notify_all();
     lock.unlock();
     // What callbacks ended is over once the last of their callbacks has left.
-    if (waits) pending_.wait();
+    if (waits) pending_->wait();
     return latest;
 }
 

@@ -64,8 +64,10 @@ public:
     session_set(const session_set&) = delete;
     session_set& operator=(const session_set&) = delete;
 
-    // Of the device's logins and sessions, for their gates.
-    teardowns& pending_teardowns() noexcept { return pending_; }
+    // Of the device's logins and sessions, for their gates. A login holds it, since its last callback
+    // may still use it when the device has gone.
+    teardowns& pending_teardowns() noexcept { return *pending_; }
+    std::shared_ptr<teardowns> shared_teardowns() const noexcept { return pending_; }
 
     // A session notes the epoch when it is made and gives it to `admit`.
     uint64_t logout_epoch() const noexcept { return epoch_; }
@@ -104,7 +106,7 @@ private:
                       const device_connection& connection) noexcept;
 
     device& owner_;
-    teardowns pending_;
+    const std::shared_ptr<teardowns> pending_ = std::make_shared<teardowns>();
     std::mutex lock_;  // guards this block; never held while a session is stopped
     device_session_map sessions_;
     // The caller of the running logout, on its thread's stack; null when none runs.
