@@ -1088,8 +1088,9 @@ QX_API int32_t qx_remote_test(device_handle handle, uint32_t type, const char* j
 /*
  * The device's reply to an asynchronous JSON request: length bytes that need not be terminated.
  * Handed to QXNet, which calls them on its own threads until the stop or the logout; the library
- * never does. They may call any function, but not end the device's login while another thread may
- * be doing so.
+ * never does, and so cannot tell their threads from the application's. They may call any function
+ * but a start, a stop, a logout or a destruction, which could wait for a callback that waits for
+ * them.
  */
 typedef void (*JsonQueryReplyCallback)(const char* text, int32_t length, void* user);
 typedef void (*JsonSetReplyCallback)(uint32_t reserved, const char* text, int32_t length,

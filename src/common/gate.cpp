@@ -155,7 +155,7 @@ void teardowns::wait() noexcept {
 }
 
 bool gate::on_callback_thread() noexcept {
-    return callback_depth > 0;
+    return callback_depth > 0 || innermost_pass != nullptr;
 }
 
 gate::callback_scope::callback_scope() noexcept {

@@ -40,7 +40,8 @@ public:
     // The gates of one device, its logins' and its sessions', have its teardowns as their family.
     explicit gate(teardowns* family = nullptr) noexcept : family_(family) {}
 
-    // Whether this thread runs a callback of QXNet or QXPlay, which must not wait for others.
+    // Whether this thread runs a callback of QXNet or QXPlay, or is inside a gate, where whoever
+    // closes it may be waiting for this very thread: then it must not wait for others.
     static bool on_callback_thread() noexcept;
     class [[nodiscard]] callback_scope {
     public:

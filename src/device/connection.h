@@ -28,8 +28,8 @@ public:
     // That of a device that has not logged in yet.
     device_connection();
     // Its family is that of its device's sessions.
-    device_connection(json::view login, const device_login_param& param,
-                      device_connection& earlier, std::shared_ptr<teardowns> family);
+    device_connection(json::view login, const device_login_param& param, device_connection& earlier,
+                      std::shared_ptr<teardowns> family);
 
     qx_error_code connection_login(json::view login);
     void connection_logout() noexcept;

@@ -32,7 +32,7 @@ qx_error_code device::device_login(const device_login_param& param) {
     }
 
     const auto next = std::make_shared<device_connection>(login.root(), param, *earlier,
-                                                         sessions_.shared_teardowns());
+                                                          sessions_.shared_teardowns());
     while (!replace_connection(*earlier, next)) earlier = device_logout_clear_instance();
     // Before the start: a callback inside it may log out, or in elsewhere, and say so here.
     record_caches_->record_cache_address(next->display_name(), next->port());

@@ -8,8 +8,8 @@
 //      ended, so that nothing of the device comes after it has returned.
 //   2. The running logout, at most one for each device, on a thread of the application waits for
 //      the callbacks of what it ends. In a callback it waits for none of them, since they may be
-//      waiting for it, inside QXNet too: what it ends falls silent, and the last of its callbacks to
-//      leave releases it. Either way it waits for QXNet's and QXPlay's stops, which wait for the
+//      waiting for it, inside QXNet too: what it ends falls silent, and the last of its callbacks
+//      to leave releases it. Either way it waits for QXNet's and QXPlay's stops, which wait for the
 //      callbacks of their own handles. It waits for nothing else.
 //   3. A callback, of this device or of anything else, waits for no logout. While one runs, a
 //      logout from the callback silences the latest login, whatever state that is in, and the
@@ -28,11 +28,11 @@
 // waits for the handle is the library's own follow-up requests, which the login makes once QXNet
 // has given it.
 //
-// When a failed start is taken over. A start that fails on a thread of the application waits for its
-// session's callbacks before it ends the session. If the running logout is one of them, it may be waiting for the callback that
-// made the start, so the start does not wait for it: the logout takes the silent session over and
-// ends it with the others. It lets off the starts that are waiting when it begins, and a start that
-// fails while it runs is let off at once.
+// When a failed start is taken over. A start that fails on a thread of the application waits for
+// its session's callbacks before it ends the session. If the running logout is one of them, it may
+// be waiting for the callback that made the start, so the start does not wait for it: the logout
+// takes the silent session over and ends it with the others. It lets off the starts that are
+// waiting when it begins, and a start that fails while it runs is let off at once.
 //
 // Why the set is emptied twice for each login. The logout empties it, then ends the login outside
 // the lock, and meanwhile the sessions that it takes over still enter the set. Emptying it again
@@ -60,12 +60,12 @@ class device_connection;
 
 class session_set {
 public:
-    explicit session_set(device& owner) noexcept : owner_(owner) {}
+    explicit session_set(device& owner) : owner_(owner) {}
     session_set(const session_set&) = delete;
     session_set& operator=(const session_set&) = delete;
 
-    // Of the device's logins and sessions, for their gates. A login holds it, since its last callback
-    // may still use it when the device has gone.
+    // Of the device's logins and sessions, for their gates. A login holds it, since its last
+    // callback may still use it when the device has gone.
     teardowns& pending_teardowns() noexcept { return *pending_; }
     std::shared_ptr<teardowns> shared_teardowns() const noexcept { return pending_; }
 

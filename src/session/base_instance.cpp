@@ -62,8 +62,13 @@ qx_error_code base_instance::stop_for_application() noexcept {
         end();
     } else if (owner_) {
         detach_from_device();
-        const gate::turn turn(entrance());
-        fall_silent();
+        // The turn lets a delivery that has begun end first; a callback waits for none.
+        if (gate::on_callback_thread()) {
+            fall_silent();
+        } else {
+            const gate::turn turn(entrance());
+            fall_silent();
+        }
     } else {
         return qx_invalid_session;
     }

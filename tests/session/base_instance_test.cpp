@@ -194,8 +194,8 @@ TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
         }
     });
     reports.reaction = [&](const std::string&) { EXPECT_EQ(qx_device_logout(device->handle), 0); };
-    // Its own callback's logout waits for no callback: when it is over before the start returns, the
-    // start fails, and else the session enters the set silent.
+    // Its own callback's logout waits for no callback: when it is over before the start returns,
+    // the start fails, and else the session enters the set silent.
     start_job();
     if (refused) answer("QXNetConnectionStartV1", 0);
     early_admitted.set();

@@ -203,6 +203,12 @@ void on_other(Args... args) {
     hear(std::get<sizeof...(Args) - 1>(std::tuple(args...)));
 }
 
+// QXNet calls it straight, so the library cannot tell its thread from the application's: it
+// starts, stops and logs out nothing.
+void on_async_reply(const char*, int32_t, void* user) {
+    hear(user, false);
+}
+
 int32_t on_data(const void*, uint32_t, void* user) {
     hear(user);
     return 1;
@@ -505,7 +511,7 @@ void run_a_remote_test() {
 
 void ask_a_device() {
     site& device = any_device();
-    const async_query_record query{1, "{}", 2, on_other, &device.async_requests, 1};
+    const async_query_record query{1, "{}", 2, on_async_reply, &device.async_requests, 1};
     const async_json_handle request = qx_start_async_query_json(device.handle, &query);
     std::string text(8192, '\0');
     qx_get_login_rsp(device.handle, text.data(), 8192);
