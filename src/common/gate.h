@@ -349,8 +349,8 @@ struct callbacks_of<Method, Refusal> {
         if (callback_target* settled = settled_target(user)) {
             return direct(args..., static_cast<Target*>(settled));
         }
-        const std::shared_ptr<callback_target> target = find_target(user);
-        return direct(args..., target ? static_cast<Target*>(target.get()) : nullptr);
+        // While a start is under way or after a refusal, no stop waits for it: the gate does.
+        return gated(args..., user);
     }
 };
 
