@@ -426,7 +426,11 @@ typedef int32_t (*raw_frame_callback)(const void* data, uint32_t length, void* u
  */
 typedef void (*zoom_callback)(const char* json, void* user);
 
-/* Handed to QXPlay, which calls them on its own threads; the library never does. */
+/*
+ * Handed to QXPlay, which calls them on its own threads; the library never does, and so cannot tell
+ * their threads from the application's. They may start, stop and log out nothing, which could wait
+ * for a callback that waits for them.
+ */
 typedef void (*draw_callback)(void* device_context, void* user);
 typedef void (*picture_callback)(const void* picture, uint32_t length, int32_t width,
                                  int32_t height, void* user);
