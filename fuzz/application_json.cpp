@@ -22,24 +22,6 @@ std::string edited(const std::string& answer, size_t position, std::string_view 
     return qx::json::compact(page);
 }
 
-// The one session that the controls are tried on.
-class current_session {
-public:
-    ~current_session() { replace(nullptr, nullptr); }
-
-    void replace(session_handle session, int32_t (*stop)(session_handle)) {
-        if (session_) stop_(session_);
-        session_ = session;
-        stop_ = stop;
-    }
-
-    session_handle handle() const { return session_; }
-
-private:
-    session_handle session_ = nullptr;
-    int32_t (*stop_)(session_handle) = nullptr;
-};
-
 }  // namespace
 
 int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -71,4 +71,25 @@ private:
     std::map<std::string, standin::call> latest_;
 };
 
+// The one session that an input works on; a new one stops the one before.
+class current_session {
+public:
+    ~current_session() { replace(nullptr, nullptr); }
+    current_session() = default;
+    current_session(const current_session&) = delete;
+    current_session& operator=(const current_session&) = delete;
+
+    void replace(session_handle session, int32_t (*stop)(session_handle)) {
+        if (session_) stop_(session_);
+        session_ = session;
+        stop_ = stop;
+    }
+
+    session_handle handle() const { return session_; }
+
+private:
+    session_handle session_ = nullptr;
+    int32_t (*stop_)(session_handle) = nullptr;
+};
+
 }  // namespace fuzz

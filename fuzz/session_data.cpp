@@ -76,22 +76,6 @@ const std::map<std::string, callbacks>& operations() {
     return all;
 }
 
-// The one session that data goes to; an earlier one is stopped.
-class current_session {
-public:
-    ~current_session() { replace(nullptr, nullptr); }
-
-    void replace(session_handle session, int32_t (*stop)(session_handle)) {
-        if (session_) stop_(session_);
-        session_ = session;
-        stop_ = stop;
-    }
-
-private:
-    session_handle session_ = nullptr;
-    int32_t (*stop_)(session_handle) = nullptr;
-};
-
 }  // namespace
 
 int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,10 +87,7 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string_view rest = s.rest();
         const size_t bar = rest.find('|');
         if (bar == rest.npos) return;
-        const test::session_kind* kind = nullptr;
-        for (const test::session_kind& each : test::kSessionKinds) {
-            if (each.name == rest.substr(0, bar)) kind = &each;
-        }
+        const test::session_kind* kind = test::find_session_kind(rest.substr(0, bar));
         if (!kind) return;
         const block json = terminated(rest.substr(bar + 1));
         const test::session_start with{

@@ -153,10 +153,16 @@ inline std::span<const session_kind> session_kinds() {
     return kSessionKinds;
 }
 
-inline const session_kind& session_kind_named(std::string_view name) {
+// Null when no kind has the name.
+inline const session_kind* find_session_kind(std::string_view name) {
     for (const session_kind& kind : kSessionKinds) {
-        if (kind.name == name) return kind;
+        if (kind.name == name) return &kind;
     }
+    return nullptr;
+}
+
+inline const session_kind& session_kind_named(std::string_view name) {
+    if (const session_kind* kind = find_session_kind(name)) return *kind;
     throw std::invalid_argument("no session kind is named " + std::string(name));
 }
 
