@@ -211,11 +211,8 @@ TEST_P(TwoCallbacks, MayLogOutWhileOneWaitsForTheOther) {
 
 INSTANTIATE_TEST_SUITE_P(Session, TwoCallbacks,
                          testing::Combine(testing::ValuesIn(kThreadModels), testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "WhenTheSecondLoginIsRefused"
-                                                             : "WhenTheSecondLoginIsAccepted");
-                         });
+                         model_and_choice("WhenTheSecondLoginIsRefused",
+                                          "WhenTheSecondLoginIsAccepted"));
 
 // A status callback starts a job whose first callback, on a thread of its own, logs the device out
 // and so waits for the status callback, while QXNet refuses the job. The failed start must not wait
@@ -271,11 +268,8 @@ TEST_P(TakenOver, AStartThatFailsUnderALogoutFromItsOwnCallback) {
 
 INSTANTIATE_TEST_SUITE_P(Session, TakenOver,
                          testing::Combine(testing::ValuesIn(kThreadModels), testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "WhenTheLogoutBeginsFirst"
-                                                             : "WhenTheStartHasFailedFirst");
-                         });
+                         model_and_choice("WhenTheLogoutBeginsFirst",
+                                          "WhenTheStartHasFailedFirst"));
 
 // A logout from another thread ends the login and then one that a status callback made and left to
 // it. A message callback of that second login logs out again while it is being ended.

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "qx_standin_control.h"
 
@@ -38,6 +39,14 @@ inline void PrintTo(const named_model& model, std::ostream* to) {
 
 inline std::string model_name(const testing::TestParamInfo<named_model>& info) {
     return info.param.name;
+}
+
+// Names the cases of a model and a choice, by the model and the word for the choice.
+inline auto model_and_choice(const char* when_true, const char* when_false) {
+    return [=](const testing::TestParamInfo<std::tuple<named_model, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? when_true : when_false);
+    };
 }
 
 }  // namespace test
