@@ -1,5 +1,7 @@
 #include "session/base_instance.h"
 
+#include <optional>
+
 #include "common/immortal.h"
 
 namespace qx {
@@ -63,12 +65,9 @@ qx_error_code base_instance::stop_for_application() noexcept {
     } else if (owner_) {
         detach_from_device();
         // The turn lets a delivery that has begun end first; a callback waits for none.
-        if (gate::on_callback_thread()) {
-            fall_silent();
-        } else {
-            const gate::turn turn(entrance());
-            fall_silent();
-        }
+        std::optional<gate::turn> turn;
+        if (!gate::on_callback_thread()) turn.emplace(entrance());
+        fall_silent();
     } else {
         return qx_invalid_session;
     }
