@@ -87,10 +87,6 @@ const status_row* row_of(uint32_t code) {
     return nullptr;
 }
 
-std::optional<std::string> copy_of(const char* text) {
-    return text ? std::optional<std::string>(text) : std::nullopt;
-}
-
 std::optional<device_facts> fetch_login_rsp(device_connection& connection, login_mode mode) {
     {
         const auto state = connection.state();
@@ -146,8 +142,8 @@ void add_info(Json::Value& document, byte_view http_dev_info, const connection_s
     if (over_http) {
         http_login_layout.add_to(info, http_dev_info);
         if (!kUserName.get_text(http_dev_info).empty()) kUserName.add_to(info, http_dev_info);
-        if (status.device_info) json::put(info, "device_info", *status.device_info);
-        if (status.channel_info) json::put(info, "channel_info", *status.channel_info);
+        if (status.device_info) json::put(info, "device_info", status.device_info);
+        if (status.channel_info) json::put(info, "channel_info", status.channel_info);
     }
     json::put(document, "info", std::move(info));
 }
@@ -159,7 +155,7 @@ Json::Value status_document(const status_row& row, const connection_status& stat
         json::put(document, "pid", status.mode.pid);
         json::put(document, "gid", status.mode.gid);
     }
-    if (status.http_body) json::put(document, "http_body", *status.http_body);
+    if (status.http_body) json::put(document, "http_body", status.http_body);
     return document;
 }
 
@@ -218,7 +214,7 @@ connection_status connection_status::with_payload(uint32_t code, const void* pay
     if (row && row->kind == status_kind::mode) {
         status.mode = load<connection_mode_record>(payload_of(payload, sizeof status.mode));
     } else if (row) {
-        status.http_body = copy_of(static_cast<const char*>(payload));
+        status.http_body = static_cast<const char*>(payload);
     }
     return status;
 }
@@ -226,8 +222,7 @@ connection_status connection_status::with_payload(uint32_t code, const void* pay
 connection_status connection_status::with_info(uint32_t code, const char* device_info,
                                                const char* channel_info) {
     if (!row_of(code)) return {code};
-    return {
-        .code = code, .device_info = copy_of(device_info), .channel_info = copy_of(channel_info)};
+    return {.code = code, .device_info = device_info, .channel_info = channel_info};
 }
 
 void handle_connection_status(device_connection& connection, const connection_status& status) {

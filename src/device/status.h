@@ -1,9 +1,6 @@
 // Connection statuses: their documents, and what follows a successful login.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "device/connection_state.h"
 #include "platform/qxnet_connection.h"
 
@@ -11,7 +8,7 @@ namespace qx {
 
 class device_connection;
 
-// A status with copies of what came with it, so that it can wait.
+// A status and what came with it, for as long as its callback runs: texts are null when absent.
 struct connection_status {
     static connection_status with_payload(uint32_t code, const void* payload);
     static connection_status with_info(uint32_t code, const char* device_info,
@@ -19,9 +16,9 @@ struct connection_status {
 
     uint32_t code;
     connection_mode_record mode;
-    std::optional<std::string> http_body;
-    std::optional<std::string> device_info;
-    std::optional<std::string> channel_info;
+    const char* http_body = nullptr;
+    const char* device_info = nullptr;
+    const char* channel_info = nullptr;
 };
 
 void handle_connection_status(device_connection& connection, const connection_status& status);
