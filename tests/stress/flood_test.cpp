@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "support/device_test.h"
 #include "support/models.h"
@@ -63,12 +65,25 @@ bool send_one(const call& login, counts& to, uint64_t status_every) {
     return number < kEndless && !to.stop;
 }
 
-template <class Result>
-Result expect_returns(std::future<Result>& call, const char* what) {
-    if (call.wait_for(kPatience) == std::future_status::ready) return call.get();
+[[noreturn]] void stands_still(const char* what) {
     ADD_FAILURE() << what;
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
+}
+
+template <class Result>
+Result expect_returns(std::future<Result>& call, const char* what) {
+    if (call.wait_for(kPatience) == std::future_status::ready) return call.get();
+    stands_still(what);
+}
+
+// For a call made again and again: patience for each step, counted in `steps`, not for them all,
+// so that a slow machine running many tests at once is not taken for one that stands still.
+void expect_steps_end(std::future<void>& calls, const std::atomic<int>& steps, const char* what) {
+    for (int seen = -1; calls.wait_for(kPatience) != std::future_status::ready; seen = steps) {
+        if (steps == seen) stands_still(what);
+    }
+    calls.get();
 }
 
 class Flood : public device_test, public testing::WithParamInterface<named_model> {
@@ -190,17 +205,18 @@ TEST_P(Flood, FromManyThreadsWhileOneThreadLogsInAndAnotherOut) {
         senders.push_back(std::move(started));
         while (flood.sent < before + kManySenders && !flood.stop) std::this_thread::yield();
     });
+    std::atomic<int> logged_in{0}, logged_out{0};
     auto logins = std::async(std::launch::async, [&] {
-        for (int round = 0; round < kRounds; ++round) EXPECT_EQ(log_in(flood), 0);
+        for (int round = 0; round < kRounds; ++round, ++logged_in) EXPECT_EQ(log_in(flood), 0);
     });
     auto logouts = std::async(std::launch::async, [&] {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kRounds; ++round, ++logged_out) {
             EXPECT_EQ(qx_device_logout(device->handle), 0);
             std::this_thread::yield();
         }
     });
-    expect_returns(logins, "a login waits for the device to stop");
-    expect_returns(logouts, "a logout waits for the device to stop");
+    expect_steps_end(logins, logged_in, "a login waits for the device to stop");
+    expect_steps_end(logouts, logged_out, "a logout waits for the device to stop");
     flood.stop = true;
     EXPECT_EQ(qx_device_logout(device->handle), 0);
     uint64_t ran = 0;
