@@ -267,15 +267,18 @@ private:
     }
 
     int32_t on_playback_data(const void* data, uint32_t length) {
+        if (!running()) return kFrameHeld;
         // The session runs on without a port once QXPlay has ended the play, and a frame that
-        // comes then is held, neither offered nor played.
-        if (!running() || play_port() == 0) return kFrameHeld;
+        // comes then is held, neither offered nor played. The use keeps the port until the frame
+        // has been played: one of a stream that QXNet refused, and so no stop waits for, may come
+        // while the play ends.
+        const auto port = use_port();
+        if (!port) return kFrameHeld;
         const int32_t verdict = offer_frame(data, length);
         if (verdict != kPlayFrame) return verdict == kHoldFrame ? kFrameHeld : kFrameTaken;
-        const uint64_t port = play_port();
-        if (port == 0) return kFrameHeld;
-        return QXPlayInputNetFrame(port, data, length) == kPlayBufferFull ? kFrameHeld
-                                                                          : kFrameTaken;
+        if (port_.withdrawn()) return kFrameHeld;  // the play ended while the frame was offered
+        return QXPlayInputNetFrame(port.get(), data, length) == kPlayBufferFull ? kFrameHeld
+                                                                                : kFrameTaken;
     }
 
     void on_playback_status(int32_t code) {

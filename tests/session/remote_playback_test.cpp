@@ -413,6 +413,46 @@ TEST_F(RemotePlayback, AFrameWithoutAPortIsHeldAndNeitherOfferedNorPlayed) {
     EXPECT_EQ(qx_stop_playback(session), 0);
 }
 
+// QXNet may still send a frame of a stream that it refused, which no stop waits for. The play may
+// end while that frame is offered: the port lives on until the frame has left, which holds it.
+TEST_F(RemotePlayback, AFrameOfARefusedStreamKeepsThePortWhileThePlayEnds) {
+    struct filter {
+        event offered, play_ended;
+    } seen;
+    remote_playback_start_record record{logged_in().handle, kTwoDays};
+    record.user = &seen;
+    record.on_raw_frame = [](const void*, uint32_t, void* user) {
+        auto& seen = *static_cast<filter*>(user);
+        seen.offered.set();
+        seen.play_ended.wait();
+        return int32_t{1};
+    };
+    session = qx_start_remote_playback(&record);
+    ASSERT_NE(session, nullptr);
+    playback = playback_of(session);
+    call refused;
+    on("QXNetStartRecordPlayV2", [&](call& made) {
+        refused = made;
+        made.result = 0;
+    });
+    EXPECT_EQ(qx_seek_by_time(session, kNoon), -1);
+    ASSERT_EQ(refused.name, "QXNetStartRecordPlayV2");
+
+    auto frame = std::async(std::launch::async, [&] {
+        const uint8_t content = 1;
+        return refused.field<int32_t (*)(const void*, uint32_t, void*)>(kData)(
+            &content, 1, refused.field<void*>(kUser));
+    });
+    seen.offered.wait();
+    send_play_message(playback.wiring, kPlayIsOver);
+    EXPECT_EQ(open_ports(), 1U) << "the port went while a frame was on its way to it";
+    seen.play_ended.set();
+    EXPECT_EQ(frame.get(), 0);
+    EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
+    EXPECT_EQ(qx_stop_playback(session), 0);
+    EXPECT_EQ(open_ports(), 0U);
+}
+
 // The fixture fails a test that releases a handle or port twice, or uses it after its release.
 TEST_F(RemotePlayback, TheEndOfThePlayMayComeAtAnyStepOfARestartOrAStop) {
     const auto end_play_in = [&](const char* operation, const std::function<int32_t()>& control) {
