@@ -185,10 +185,7 @@ gate::pass::~pass() {
         gate_->emptied_.notify_all();
     }
     // The last to leave a gate that a callback closed. Its caller holds the object meanwhile.
-    if (!teardown) return;
-    teardowns* const family = gate_->family_;
-    gate_->tear_down(teardown);
-    if (family) family->done();
+    if (teardown) gate_->tear_down(teardown);
 }
 
 gate::trail gate::trail::of_this_thread() noexcept {

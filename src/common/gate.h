@@ -21,8 +21,8 @@
 
 namespace qx {
 
-// The teardowns of one family that the last callback out of a gate has yet to run, for a thread of
-// the application that must outlast them all.
+// The teardowns of one family that have begun and are not over, whoever runs them or has yet to: a
+// thread of the application that must outlast them all waits for them.
 class teardowns {
 public:
     void add() noexcept;
@@ -94,6 +94,8 @@ public:
     bool is_open() const noexcept { return open_; }
     // Whether a `close` has run its teardown, or is running it.
     bool is_closed() const noexcept { return torn_down_; }
+    // Once a `close` has been called, until its teardown is over, whoever runs it.
+    void await_teardown() noexcept { wait_until_torn_down(); }
 
     // Lets nobody in any more, and leaves the rest to `close`.
     void shut() noexcept { open_ = false; }
@@ -113,6 +115,7 @@ public:
             return;  // Whoever is closing may be waiting for this very thread.
         }
         const bool first = !torn_down_.exchange(true);
+        if (first && family_) family_->add();  // done when the teardown is over
         if (waits) {
             wait_until_empty();
             first ? tear_down(teardown) : wait_until_torn_down();
@@ -153,8 +156,10 @@ private:
     void wait_until_torn_down() noexcept;
     template <class Teardown>
     void tear_down(Teardown& teardown) noexcept {
+        teardowns* const family = family_;  // the gate may be gone once the teardown is over
         guarded(teardown);
         finish_teardown();
+        if (family) family->done();
     }
     void finish_teardown() noexcept;
     // False when nobody is inside, or the teardown cannot be kept: then the caller runs it.
@@ -162,11 +167,7 @@ private:
     bool leave_to_last(Teardown& teardown) noexcept {
         const std::lock_guard lock(count_lock_);
         if (inside_ == 0) return false;
-        if (!guarded<bool>(false, [&] { return (left_to_last_ = teardown) != nullptr; })) {
-            return false;
-        }
-        if (family_) family_->add();
-        return true;
+        return guarded<bool>(false, [&] { return (left_to_last_ = teardown) != nullptr; });
     }
     void take_turn() noexcept;
     void give_turn() noexcept;

@@ -4,8 +4,10 @@
 // own. As in a lock order, each waits only for those below it, so no cycle of waits forms inside
 // the library:
 //   1. A logout made on a thread of the application waits until the running logout has ended, and
-//      then runs itself. At its end it waits until the last callback has left of what callbacks
-//      ended, so that nothing of the device comes after it has returned.
+//      then runs itself. At its end it waits until every end of the device's logins and sessions
+//      that has begun is over, those that other threads of the application run and those that
+//      callbacks left to the last callback to leave, so that nothing of the device comes after it
+//      has returned.
 //   2. The running logout, at most one for each device, on a thread of the application waits for
 //      the callbacks of what it ends. In a callback it waits for none of them, since they may be
 //      waiting for it, inside QXNet too: what it ends falls silent, and the last of its callbacks

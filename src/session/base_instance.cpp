@@ -80,6 +80,7 @@ void base_instance::end() noexcept {
         detach_from_device();
         retire(this);
     });
+    if (!gate::on_callback_thread()) await_ended_parts();
 }
 
 void base_instance::end_failed_start(const std::shared_ptr<base_instance>& session) noexcept {

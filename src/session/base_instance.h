@@ -77,6 +77,9 @@ public:
 
     // Releases what the session holds and logs it; also what a failed start left behind.
     virtual void stop() noexcept = 0;
+    // On a thread of the application, once the stop is over, until the sessions that it ended are
+    // over too, though a callback that ran the stop left them to their last callbacks.
+    virtual void await_ended_parts() noexcept {}
 
 protected:
     // `owner` is null for a session without a device; `on_json` may be null.

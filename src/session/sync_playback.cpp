@@ -1,5 +1,7 @@
 #include "session/sync_playback.h"
 
+#include <utility>
+
 #include "common/claim.h"
 #include "common/result.h"
 #include "common/words.h"
@@ -69,8 +71,12 @@ public:
     void stop() noexcept override {
         sync_playback_halt(member_fate::ended);
         for (const member& kept : members_) kept.session->end();
-        members_.clear();
+        ended_ = std::exchange(members_, {});
         port_.release();
+    }
+
+    void await_ended_parts() noexcept override {
+        for (const member& kept : ended_) kept.session->entrance().await_teardown();
     }
 
 private:
@@ -165,6 +171,7 @@ private:
     std::atomic<bool> restarted_{false};
     std::atomic<bool> changing_{false};
     std::vector<member> members_;  // belongs to whoever has claimed changing_, and to the stop
+    std::vector<member> ended_;    // by the stop, whose waiters read it once it is over
 };
 
 }  // namespace

@@ -325,31 +325,35 @@ bool start(const session_kind& kind, site& device) {
     return session->handle != nullptr;
 }
 
-// Makes a call that ends the subject, and notes whose callbacks are over with it.
-void end(const void* subject, const std::function<void()>& call) {
+// Makes a call that ends the subject, and notes whose callbacks are over with it. The call tells
+// whether it found its subject: a group that a callback ended has gone once its own last callback
+// has left, and then a stop finds nothing and waits for none of its members.
+void end(const void* subject, const std::function<bool()>& call) {
     const bool from_inside = caller && (caller == subject || caller->device == subject);
     if (from_inside) {
         const bool started = caller->started;
         caller->ends_itself = true;
-        call();
+        (void)call();
         if (started) caller->ended_on = std::this_thread::get_id();
         return;
     }
     const auto members = now->started([&](const listener& one) { return one.group == subject; });
     const auto others =
         now->started([&](const listener& one) { return &one == subject || one.device == subject; });
-    call();
+    const bool found = call();
     // From any callback an end waits for nobody: the callbacks that run of what it ended run on,
     // and the last of them finishes it.
     if (caller) return;
-    for (listener* one : members) one->over = true;
+    if (found) {
+        for (listener* one : members) one->over = true;
+    }
     for (listener* one : others) {
         if (!one->ends_itself && !one->offered_to_a_group) one->over = true;
     }
 }
 
 void stop(listener& session) {
-    end(&session, [&] { session.kind->stop(session.handle); });
+    end(&session, [&] { return session.kind->stop(session.handle) == 0; });
 }
 
 // QXNet refuses a login to this address.
@@ -362,12 +366,18 @@ void log_in(site& device) {
                              R"(", "user": "admin", "password": "simulated"})";
     const device_login_param param{device.handle, json.c_str(), on_other,
                                    on_other,      on_other,     login};
-    end(&device, [&] { EXPECT_EQ(qx_device_login_ex(&param), refused ? -1 : 0); });
+    end(&device, [&] {
+        EXPECT_EQ(qx_device_login_ex(&param), refused ? -1 : 0);
+        return true;
+    });
     login->started = true;
 }
 
 void log_out(site& device) {
-    end(&device, [&] { EXPECT_EQ(qx_device_logout(device.handle), 0); });
+    end(&device, [&] {
+        EXPECT_EQ(qx_device_logout(device.handle), 0);
+        return true;
+    });
 }
 
 // ---- Acts ----
@@ -674,7 +684,10 @@ void close_round() {
     lock.unlock();
     for (const std::future<void>& burst : bursts) burst.wait();
     for (site& device : now->sites) {
-        end(&device, [&] { qx_destroy_device(device.handle); });
+        end(&device, [&] {
+            qx_destroy_device(device.handle);
+            return true;
+        });
         for (listener* one : {&device.requests, &device.async_requests})
             one->over = !one->ends_itself;
     }
