@@ -188,6 +188,42 @@ gate::pass::~pass() {
     if (teardown) gate_->tear_down(teardown);
 }
 
+bool gate::leave_to_start(std::function<void()>& work) noexcept {
+    for (const pass* held = innermost_pass; held; held = held->outer_) {
+        gate& starting = *held->gate_;
+        const std::lock_guard lock(starting.count_lock_);
+        if (starting.starts_ == 0) continue;
+        return guarded<bool>(false, [&] {
+            starting.after_start_.push_back(std::move(work));
+            return true;
+        });
+    }
+    return false;
+}
+
+gate::start_scope::start_scope(gate& at) noexcept : gate_(at) {
+    const std::lock_guard lock(gate_.count_lock_);
+    ++gate_.starts_;
+}
+
+gate::start_scope::~start_scope() {
+    std::vector<std::function<void()>> left;
+    {
+        const std::lock_guard lock(gate_.count_lock_);
+        if (--gate_.starts_ == 0) left = std::exchange(gate_.after_start_, {});
+    }
+    for (std::function<void()>& work : left) {
+        // This thread may itself be a callback inside another start, which then takes it over.
+        if (leave_to_start(work)) continue;
+        // As the callback that left it would have run it: inside no gate, and waiting for nobody.
+        const pass* const trail = std::exchange(innermost_pass, nullptr);
+        ++callback_depth;
+        guarded(work);
+        --callback_depth;
+        innermost_pass = trail;
+    }
+}
+
 gate::trail gate::trail::of_this_thread() noexcept {
     trail current;
     current.innermost_ = innermost_pass;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "common/barrier.h"
 #include "platform/system.h"
@@ -141,6 +142,23 @@ public:
         bool let_off_ = false;  // guarded by the gate's count lock
     };
 
+    // While a start of QXNet runs, its object's first callbacks may come inside it, and QXNet may
+    // wait for them there, on the starting thread, which may itself be in a callback. What such a
+    // callback would do that can wait for callbacks of other handles, it leaves to the start,
+    // which runs it once QXNet has returned, as that callback would have: inside no gate and
+    // waiting for nobody. False when this thread is in no such callback.
+    static bool leave_to_start(std::function<void()>& work) noexcept;
+    class [[nodiscard]] start_scope {
+    public:
+        explicit start_scope(gate& at) noexcept;
+        ~start_scope();
+        start_scope(const start_scope&) = delete;
+        start_scope& operator=(const start_scope&) = delete;
+
+    private:
+        gate& gate_;
+    };
+
     // For a call that waits for the object's callbacks: those may be waiting for the turn that this
     // thread holds when the application has called back in from a delivery.
     template <class Wait>
@@ -183,6 +201,8 @@ private:
     int inside_ = 0;
     std::function<void()> left_to_last_;  // what the last to leave runs
     bool teardown_over_ = false;
+    int starts_ = 0;                                  // under way
+    std::vector<std::function<void()>> after_start_;  // what their callbacks left to them
 
     recursive_lock turn_lock_;
     std::atomic<std::thread::id> turn_holder_{};
@@ -252,6 +272,7 @@ public:
         detail::user_cell& cell = begin_start();
         uint64_t handle = 0;
         const at_exit settle([&] { end_start(cell, handle != 0); });
+        const gate::start_scope under_way(gate_);
         // QXNet may wait for the first callbacks, which may want the turn that a delivery holds.
         gate_.without_turn([&] { handle = start(); });
         return handle;

@@ -45,7 +45,7 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
         if (caller.enters(start->entrance)) start->waiting.let_off();
     }
     while (first_to_end_) {
-        end_login(lock, *first_to_end_, from_own_callback);
+        end_login(lock, first_to_end_, from_own_callback);
         const auto ended = std::exchange(first_to_end_, nullptr);
         ended->listed_ = false;
         first_to_end_ = std::move(ended->next_to_end_);
@@ -60,18 +60,37 @@ std::shared_ptr<device_connection> session_set::log_out() noexcept {
     return latest;
 }
 
-void session_set::end_login(std::unique_lock<std::mutex>& lock, device_connection& login,
+void session_set::end_login(std::unique_lock<std::mutex>& lock,
+                            const std::shared_ptr<device_connection>& login,
                             bool from_own_callback) noexcept {
-    end_sessions(lock, login);
+    end_sessions(lock, *login);
     lock.unlock();
     // The callbacks of a login that has ended and still run are those that ended it from inside,
     // and a callback does not wait for them.
-    if (!from_own_callback || !login.has_ended()) login.connection_logout();
+    if (!from_own_callback || !login->has_ended()) stop_login(login);
     owner_.record_caches().record_cache_clear();
     // Unless a login from a callback has already followed it.
-    if (owner_.connection().get() == &login) owner_.record_caches().record_cache_address({}, 0);
+    if (owner_.connection() == login) owner_.record_caches().record_cache_address({}, 0);
     lock.lock();
-    end_sessions(lock, login);
+    end_sessions(lock, *login);
+}
+
+void session_set::stop_login(const std::shared_ptr<device_connection>& login) noexcept {
+    login->fall_silent();
+    // The connection's stop may wait for the callbacks of its requests, and the thread of one of
+    // them may be waiting inside a start for the very callback that logs out. A logout on a thread
+    // of the application waits for the stop all the same.
+    const bool left = gate::on_callback_thread() && guarded<bool>(false, [&] {
+                          std::function<void()> stop = [login, family = pending_] {
+                              login->connection_logout();
+                              family->done();
+                          };
+                          pending_->add();
+                          if (gate::leave_to_start(stop)) return true;
+                          pending_->done();
+                          return false;
+                      });
+    if (!left) login->connection_logout();
 }
 
 void session_set::hand_over(const std::shared_ptr<device_connection>& login) noexcept {

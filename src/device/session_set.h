@@ -12,7 +12,9 @@
 //      the callbacks of what it ends. In a callback it waits for none of them, since they may be
 //      waiting for it, inside QXNet too: what it ends falls silent, and the last of its callbacks
 //      to leave releases it. Either way it waits for QXNet's and QXPlay's stops, which wait for the
-//      callbacks of their own handles. It waits for nothing else.
+//      callbacks of their own handles. It waits for nothing else. A callback that came inside a
+//      start, where QXNet may hold the starting thread for it, silences the login and leaves its
+//      stop to that start, since the thread may be in a callback that the stop would wait for.
 //   3. A callback, of this device or of anything else, waits for no logout. While one runs, a
 //      logout from the callback silences the latest login, whatever state that is in, and the
 //      sessions, and leaves them to the running one. When none runs, it becomes the running one. A
@@ -102,10 +104,13 @@ private:
     void hand_over(const std::shared_ptr<device_connection>& login) noexcept;
     void enlist(const std::shared_ptr<device_connection>& login) noexcept;
     // Ends the sessions in the set, then the login, then what entered the set meanwhile.
-    void end_login(std::unique_lock<std::mutex>& lock, device_connection& login,
+    void end_login(std::unique_lock<std::mutex>& lock,
+                   const std::shared_ptr<device_connection>& login,
                    bool from_own_callback) noexcept;
     void end_sessions(std::unique_lock<std::mutex>& lock,
                       const device_connection& connection) noexcept;
+    // At once, unless this thread is a callback inside a start: then that start stops it.
+    void stop_login(const std::shared_ptr<device_connection>& login) noexcept;
 
     device& owner_;
     const std::shared_ptr<teardowns> pending_ = std::make_shared<teardowns>();

@@ -193,6 +193,42 @@ TEST_F(Thumbnails, DeletesRecordingsOfItsDayList) {
                             "QXNetRemoteTestStopEx"));
 }
 
+// A deletion's result comes in a callback of a request that is the connection's own, whose stop
+// waits for it. From there the application starts a job, and QXNet's start waits for the job's
+// first callback, which logs the device out. The connection stops only once the session has ended,
+// since until then the callback waits for the very thread that logs out.
+TEST_F(Thumbnails, ADeletionsCallbackMayStartAJobWhoseFirstCallbackLogsOut) {
+    const session_handle session = by_day();
+    const uint32_t first = send_day({recording(76, 4)});
+    const std::string json = R"({"index": [)" + std::to_string(first) + "]}";
+    ASSERT_EQ(qx_delete_playback_thumbnails(session, json.c_str()), 0);
+    const call deletion = last(kDelete);
+
+    inbox job_reports;
+    job_reports.reaction = [&](const std::string&) {
+        EXPECT_EQ(qx_device_logout(device->handle), 0);
+    };
+    on("QXNetStartAlarmParamInfo", [&](call& made) {
+        std::async(std::launch::async, [made] { send(made, 8, 16, uint64_t{1}); }).get();
+    });
+    reports.reaction = [&](const std::string&) {
+        const human_face_start_record record{device->handle, {}, inbox::receive, &job_reports};
+        qx_start_human_face_param(&record);
+    };
+    const wire items = joined({wire(72).u32(0, 148), recording(76, 4)});
+    auto result = std::async(std::launch::async, [&] {
+        send<int32_t>(deletion, 32, 24, uint16_t{426}, static_cast<const void*>(items.data()),
+                      static_cast<uint32_t>(items.size()));
+    });
+    if (result.wait_for(kPatience) != std::future_status::ready) {
+        ADD_FAILURE() << "the connection's stop waits for a callback that waits for it";
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);  // The threads cannot be joined.
+    }
+    EXPECT_THAT(job_reports.take(), ElementsAre(status("success")));
+    EXPECT_THAT(standin::QXNetStandIn()->open_handles(), IsEmpty());
+}
+
 TEST_F(Thumbnails, AStopThatMeetsTheDayListLeavesNoRequestRunning) {
     const session_handle session = by_day();
     std::thread stopper;
