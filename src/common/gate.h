@@ -366,13 +366,20 @@ struct callbacks_of<Method, Refusal> {
     }
 
     // No lock and no count once the target's starts have settled: then only a stop that waits for
-    // these callbacks ends it.
+    // these callbacks ends it. While a start is under way or after a refusal, no stop waits for
+    // them, and `Unsettled` runs inside the gate.
+    template <auto Unsettled>
     static Result framed(Args... args, void* user) noexcept {
         if (callback_target* settled = settled_target(user)) {
             return direct(args..., static_cast<Target*>(settled));
         }
-        // While a start is under way or after a refusal, no stop waits for it: the gate does.
-        return gated(args..., user);
+        return unsettled<Unsettled>(args..., user);
+    }
+
+private:
+    template <auto Unsettled>
+    QX_NOINLINE static Result unsettled(Args... args, void* user) noexcept {
+        return callbacks_of<Unsettled, Refusal>::gated(args..., user);
     }
 };
 
@@ -384,9 +391,11 @@ struct callbacks_of<Method, Refusal> {
 template <auto Method, int Refusal = 0>
 inline constexpr auto relay = &detail::callbacks_of<Method, Refusal>::gated;
 
-// The same inside the barrier alone, for frames, which take no lock and pass no gate.
-template <auto Method, int Refusal = 0>
-inline constexpr auto frame_relay = &detail::callbacks_of<Method, Refusal>::framed;
+// The same inside the barrier alone, for frames, which take no lock and pass no gate; those that
+// come while a start is under way or after a refusal run `Unsettled`, inside the gate.
+template <auto Method, int Refusal = 0, auto Unsettled = Method>
+inline constexpr auto frame_relay =
+    &detail::callbacks_of<Method, Refusal>::template framed<Unsettled>;
 
 // A member function of any object as a C callback whose last argument is the object's address, for
 // callbacks that run inside the call that was given them.

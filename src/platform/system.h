@@ -14,6 +14,15 @@
 #define QX_PRINTF_LIKE
 #endif
 
+// For the rare path of a hot function, so that the common one keeps a small frame.
+#if defined(__GNUC__)
+#define QX_NOINLINE __attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+#define QX_NOINLINE __declspec(noinline)
+#else
+#define QX_NOINLINE
+#endif
+
 namespace qx {
 
 #ifdef _WIN32

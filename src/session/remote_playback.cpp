@@ -197,7 +197,8 @@ private:
         }
         request_.channel = channel_;
         request_.record_type = start["record type"].u32();
-        request_.on_data = frame_relay<&remote_playback::on_playback_data, kFrameHeld>;
+        request_.on_data = frame_relay<&remote_playback::on_playback_data, kFrameHeld,
+                                       &remote_playback::on_unsettled_playback_data>;
         request_.on_status = relay<&remote_playback::on_playback_status>;
         request_.on_text = relay<&remote_playback::on_playback_text>;
         request_.user = user_value();
@@ -266,19 +267,29 @@ private:
         QXPlaySetPlayMode(play_port(), play_mode_to_play_speed(mode), 0);
     }
 
+    // The session runs on without a port once QXPlay has ended the play, and a frame that comes
+    // then is held, neither offered nor played. The end stops the stream before the port goes, and
+    // that stop waits for the stream's frames.
     int32_t on_playback_data(const void* data, uint32_t length) {
+        const uint64_t port = play_port();
+        if (!running() || port == 0 || port_.withdrawn()) return kFrameHeld;
+        return play(port, data, length);
+    }
+
+    // A frame that comes while a stream starts, or after QXNet refused one, may be of a stream
+    // that no stop waits for: the use keeps the port until the frame has been played.
+    int32_t on_unsettled_playback_data(const void* data, uint32_t length) {
         if (!running()) return kFrameHeld;
-        // The session runs on without a port once QXPlay has ended the play, and a frame that
-        // comes then is held, neither offered nor played. The use keeps the port until the frame
-        // has been played: one of a stream that QXNet refused, and so no stop waits for, may come
-        // while the play ends.
         const auto port = use_port();
-        if (!port) return kFrameHeld;
+        return port ? play(port.get(), data, length) : kFrameHeld;
+    }
+
+    int32_t play(uint64_t port, const void* data, uint32_t length) {
         const int32_t verdict = offer_frame(data, length);
         if (verdict != kPlayFrame) return verdict == kHoldFrame ? kFrameHeld : kFrameTaken;
         if (port_.withdrawn()) return kFrameHeld;  // the play ended while the frame was offered
-        return QXPlayInputNetFrame(port.get(), data, length) == kPlayBufferFull ? kFrameHeld
-                                                                                : kFrameTaken;
+        return QXPlayInputNetFrame(port, data, length) == kPlayBufferFull ? kFrameHeld
+                                                                          : kFrameTaken;
     }
 
     void on_playback_status(int32_t code) {

@@ -453,6 +453,39 @@ TEST_F(RemotePlayback, AFrameOfARefusedStreamKeepsThePortWhileThePlayEnds) {
     EXPECT_EQ(open_ports(), 0U);
 }
 
+// A frame of the stream that plays keeps no count of its own: the end of the play stops that
+// stream, which waits for the frame, before the port goes.
+TEST_F(RemotePlayback, TheEndOfThePlayStopsTheStreamAndSoWaitsForItsFrameBeforeThePortGoes) {
+    struct filter {
+        event offered, stopping;
+        size_t ports_meanwhile = 0;
+    } seen;
+    remote_playback_start_record record{logged_in().handle, kTwoDays};
+    record.user = &seen;
+    record.on_raw_frame = [](const void*, uint32_t, void* user) {
+        auto& seen = *static_cast<filter*>(user);
+        seen.offered.set();
+        seen.stopping.wait();
+        seen.ports_meanwhile = open_ports();
+        return int32_t{1};
+    };
+    session = qx_start_remote_playback(&record);
+    ASSERT_NE(session, nullptr);
+    playback = playback_of(session);
+    stream = last("QXNetStartRecordPlayV2");
+    take_calls();
+
+    auto frame = std::async(std::launch::async, [&] { return send_frame(1); });
+    seen.offered.wait();
+    on("QXNetStopRecordPlay", [&](call&) { seen.stopping.set(); });
+    send_play_message(playback.wiring, kPlayIsOver);
+    EXPECT_EQ(frame.get(), 0) << "a frame that the end of the play overtook is held";
+    EXPECT_EQ(seen.ports_meanwhile, 1U) << "the port went while a frame was on its way to it";
+    EXPECT_EQ(open_ports(), 0U);
+    EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
+    EXPECT_EQ(qx_stop_playback(session), 0);
+}
+
 // The fixture fails a test that releases a handle or port twice, or uses it after its release.
 TEST_F(RemotePlayback, TheEndOfThePlayMayComeAtAnyStepOfARestartOrAStop) {
     const auto end_play_in = [&](const char* operation, const std::function<int32_t()>& control) {
