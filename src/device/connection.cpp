@@ -153,7 +153,10 @@ void device_connection::run_follow_ups() {
         has_handle_ = true;
         due = std::exchange(waiting_, {});
     }
-    if (!is_open()) return;
+    // What they report reaches the application from this thread, which a logout on another must
+    // wait for as for a callback.
+    const gate::pass inside(entrance());
+    if (!inside) return;
     if (due.device_info) follow_up_login(*this, *due.device_info);
     for (const uint16_t code : due.reports) request_report(code);
     if (due.http_dev_info) fetch_http_dev_info(*this);

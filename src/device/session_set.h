@@ -30,7 +30,8 @@
 //
 // Nothing held back. The statuses and messages that come while a login starts go out at once; what
 // waits for the handle is the library's own follow-up requests, which the login makes once QXNet
-// has given it.
+// has given it. It makes them inside the login's gate, as a callback would, since what they report
+// reaches the application from the login's thread.
 //
 // When a failed start is taken over. A start that fails on a thread of the application waits for
 // its session's callbacks before it ends the session. If the running logout is one of them, it may

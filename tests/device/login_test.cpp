@@ -153,6 +153,33 @@ TEST_P(LoginEvents, EventsThatComeBeforeTheHandleAreKeptInOrder) {
     EXPECT_EQ(last("QXNetSimpleCmd").args[0], dvr.connection());
 }
 
+// Once its handle is known, a login asks the device what the status that came inside the start
+// could not, and a camera's channels are then reported from the login's own thread: a logout on
+// another thread waits for that report as for any callback.
+TEST_P(LoginEvents, ALogoutWaitsForWhatTheLoginReportsOnceItsHandleIsKnown) {
+    test_device& cam = new_device();
+    std::atomic<bool> reporting = false, logged_out = false;
+    std::thread logout;
+    cam.messages.reaction = [&](const std::string&) {
+        if (logout.joinable()) return;
+        reporting = true;
+        logout = std::thread([&] {
+            EXPECT_EQ(qx_device_logout(cam.handle), 0);
+            logged_out = true;
+            EXPECT_FALSE(reporting) << "the logout returned while the login reported";
+        });
+        for (int i = 0; i < 100'000 && !logged_out; ++i) std::this_thread::yield();
+        reporting = false;
+    };
+    on("QXNetConnectionStartV1", [&](call& made) {
+        cam.start = made;
+        cam.send_status(101);
+    });
+    start_login(cam, device_info(0, 2));
+    ASSERT_TRUE(logout.joinable()) << "the channels were not reported";
+    logout.join();
+}
+
 // A device that keeps sending while the login runs, and stops only once it has seen the login
 // return. Every message reaches the application inside the callback that brought it, so none waits
 // and none is lost, and the login does not wait for the device to fall silent.
