@@ -153,6 +153,22 @@ TEST_P(LoginEvents, EventsThatComeBeforeTheHandleAreKeptInOrder) {
     EXPECT_EQ(last("QXNetSimpleCmd").args[0], dvr.connection());
 }
 
+// A message that asks for the device's status before the login knows its handle leaves the request
+// to the login, once for any number of them.
+TEST_P(LoginEvents, AReportAskedForBeforeTheHandleIsSentOnceWithIt) {
+    test_device& cam = new_device();
+    on("QXNetConnectionStartV1", [&](call& made) {
+        cam.start = made;
+        for (int i = 0; i < 2; ++i) cam.send_message(189, wire(616).u32(0, 1));
+        EXPECT_THAT(calls("QXNetSimpleCmd"), IsEmpty());
+    });
+    start_login(cam, device_info(0, 2));
+    const auto asked = calls("QXNetSimpleCmd");
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].args[0], cam.connection());
+    EXPECT_TRUE(wire(24).u32(0, 890).u32(4, 610).matches(asked[0].record));
+}
+
 // Once its handle is known, a login asks the device what the status that came inside the start
 // could not, and a camera's channels are then reported from the login's own thread: a logout on
 // another thread waits for that report as for any callback.
