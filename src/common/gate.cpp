@@ -217,9 +217,10 @@ gate::start_scope::~start_scope() {
         if (leave_to_start(work)) continue;
         // As the callback that left it would have run it: inside no gate, and waiting for nobody.
         const pass* const trail = std::exchange(innermost_pass, nullptr);
-        ++callback_depth;
-        guarded(work);
-        --callback_depth;
+        {
+            const callback_scope as_callback;
+            guarded(work);
+        }
         innermost_pass = trail;
     }
 }
