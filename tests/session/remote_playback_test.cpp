@@ -63,6 +63,31 @@ protected:
     }
 
     static size_t open_ports() { return standin::QXPlayStandIn()->open_handles().size(); }
+
+    // A raw frame that the application holds: once offered, it waits to be let go, and then notes
+    // how many ports are open.
+    struct held_frame {
+        event offered, let_go;
+        size_t ports_then = 0;
+    };
+
+    // On a device with the defaults, a playback whose raw frames are held in `frame`.
+    void start_holding(held_frame& frame) {
+        remote_playback_start_record record{logged_in().handle, kTwoDays};
+        record.user = &frame;
+        record.on_raw_frame = [](const void*, uint32_t, void* user) {
+            auto& held = *static_cast<held_frame*>(user);
+            held.offered.set();
+            held.let_go.wait();
+            held.ports_then = open_ports();
+            return int32_t{1};
+        };
+        session = qx_start_remote_playback(&record);
+        ASSERT_NE(session, nullptr);
+        playback = playback_of(session);
+        stream = last("QXNetStartRecordPlayV2");
+        take_calls();
+    }
     static auto open_streams() {
         return std::ranges::count(standin::QXNetStandIn()->open_handles(),
                                   "QXNetStartRecordPlayV2");
@@ -416,20 +441,8 @@ TEST_F(RemotePlayback, AFrameWithoutAPortIsHeldAndNeitherOfferedNorPlayed) {
 // QXNet may still send a frame of a stream that it refused, which no stop waits for. The play may
 // end while that frame is offered: the port lives on until the frame has left, which holds it.
 TEST_F(RemotePlayback, AFrameOfARefusedStreamKeepsThePortWhileThePlayEnds) {
-    struct filter {
-        event offered, play_ended;
-    } seen;
-    remote_playback_start_record record{logged_in().handle, kTwoDays};
-    record.user = &seen;
-    record.on_raw_frame = [](const void*, uint32_t, void* user) {
-        auto& seen = *static_cast<filter*>(user);
-        seen.offered.set();
-        seen.play_ended.wait();
-        return int32_t{1};
-    };
-    session = qx_start_remote_playback(&record);
-    ASSERT_NE(session, nullptr);
-    playback = playback_of(session);
+    held_frame seen;
+    start_holding(seen);
     call refused;
     on("QXNetStartRecordPlayV2", [&](call& made) {
         refused = made;
@@ -446,7 +459,7 @@ TEST_F(RemotePlayback, AFrameOfARefusedStreamKeepsThePortWhileThePlayEnds) {
     seen.offered.wait();
     send_play_message(playback.wiring, kPlayIsOver);
     EXPECT_EQ(open_ports(), 1U) << "the port went while a frame was on its way to it";
-    seen.play_ended.set();
+    seen.let_go.set();
     EXPECT_EQ(frame.get(), 0);
     EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
     EXPECT_EQ(qx_stop_playback(session), 0);
@@ -456,31 +469,15 @@ TEST_F(RemotePlayback, AFrameOfARefusedStreamKeepsThePortWhileThePlayEnds) {
 // A frame of the stream that plays keeps no count of its own: the end of the play stops that
 // stream, which waits for the frame, before the port goes.
 TEST_F(RemotePlayback, TheEndOfThePlayStopsTheStreamAndSoWaitsForItsFrameBeforeThePortGoes) {
-    struct filter {
-        event offered, stopping;
-        size_t ports_meanwhile = 0;
-    } seen;
-    remote_playback_start_record record{logged_in().handle, kTwoDays};
-    record.user = &seen;
-    record.on_raw_frame = [](const void*, uint32_t, void* user) {
-        auto& seen = *static_cast<filter*>(user);
-        seen.offered.set();
-        seen.stopping.wait();
-        seen.ports_meanwhile = open_ports();
-        return int32_t{1};
-    };
-    session = qx_start_remote_playback(&record);
-    ASSERT_NE(session, nullptr);
-    playback = playback_of(session);
-    stream = last("QXNetStartRecordPlayV2");
-    take_calls();
-
+    held_frame seen;
+    start_holding(seen);
     auto frame = std::async(std::launch::async, [&] { return send_frame(1); });
     seen.offered.wait();
-    on("QXNetStopRecordPlay", [&](call&) { seen.stopping.set(); });
+    // Let go as the end of the play stops the stream, which then waits for the frame.
+    on("QXNetStopRecordPlay", [&](call&) { seen.let_go.set(); });
     send_play_message(playback.wiring, kPlayIsOver);
     EXPECT_EQ(frame.get(), 0) << "a frame that the end of the play overtook is held";
-    EXPECT_EQ(seen.ports_meanwhile, 1U) << "the port went while a frame was on its way to it";
+    EXPECT_EQ(seen.ports_then, 1U) << "the port went while a frame was on its way to it";
     EXPECT_EQ(open_ports(), 0U);
     EXPECT_THAT(calls("QXPlayInputNetFrame"), IsEmpty());
     EXPECT_EQ(qx_stop_playback(session), 0);
