@@ -8,8 +8,9 @@
 
 namespace qx {
 
-// One object per page serves every device, one call at a time. A query answers JSON or one of the
-// kAnswer words; the data of a set may be null.
+// A page serves every device, one call at a time: a call that comes while another is using it has a
+// new page of its own. A query answers JSON or one of the kAnswer words; the data of a set may be
+// null.
 class CParamBase {
 public:
     virtual ~CParamBase() = default;

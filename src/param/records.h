@@ -21,9 +21,6 @@ struct param_call {
     const uint64_t connection_handle;
     const uint64_t login_id;
     const device_facts facts;
-
-    // Runs once the page is unlocked: the place for a page to call the application.
-    mutable std::function<void()> after_unlock;
 };
 
 // What a query answers in place of JSON.

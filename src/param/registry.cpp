@@ -1,5 +1,7 @@
 #include "param/registry.h"
 
+#include <mutex>
+
 #include "common/immortal.h"
 #include "common/result.h"
 #include "param/pages/pages.h"
@@ -63,11 +65,44 @@ enum request_type : int32_t {
     kSetAll = 2000,
 };
 
-// A page is made by its first call, under the lock that every call on it holds.
+// A page that no call is using, as the call that finished last left it. A call takes it out and
+// puts it back, and one that finds it taken works on a new page: no call waits for another, since
+// the one that has the page may be inside QXNet, waiting for the very thread of QXNet that calls.
+struct page_slot {
+    std::mutex lock;
+    page_ptr idle;
+};
+
 struct ParamPageRegistry {
-    synchronized<page_ptr> pages[std::size(page_kinds)];
+    page_slot pages[std::size(page_kinds)];
 };
 immortal<ParamPageRegistry> registry;
+
+class page_lease {
+public:
+    page_lease(page_slot& slot, const page_kind& kind) : slot_(slot) {
+        page_ = take(slot_);
+        if (!page_) page_ = kind.make();
+    }
+    ~page_lease() {
+        const std::lock_guard lock(slot_.lock);
+        // What it replaces goes once the slot is free again.
+        std::swap(slot_.idle, page_);
+    }
+    page_lease(const page_lease&) = delete;
+    page_lease& operator=(const page_lease&) = delete;
+
+    CParamBase& operator*() const noexcept { return *page_; }
+
+    static page_ptr take(page_slot& slot) {
+        const std::lock_guard lock(slot.lock);
+        return std::move(slot.idle);
+    }
+
+private:
+    page_slot& slot_;
+    page_ptr page_;
+};
 
 bool is_channel(int32_t type) {
     return type >= 0 && type <= kLastChannel;
@@ -81,13 +116,9 @@ qx_error_code on_page(device& served, const char* json, Operation operation) {
     const auto* kind = std::ranges::find(page_kinds, message, &page_kind::message);
     if (kind == std::end(page_kinds)) return qx_unknown_param_message;
 
-    std::optional<param_call> call;
-    const at_exit unlocked([&] {
-        if (call && call->after_unlock) call->after_unlock();
-    });
-    const auto page = registry->pages[kind - page_kinds].lock();
-    if (!*page) *page = kind->make();
-    return operation(**page, call.emplace(served), request.root());
+    const page_lease page(registry->pages[kind - page_kinds], *kind);
+    const param_call call(served);
+    return operation(*page, call, request.root());
 }
 
 // A type that no int holds is no type, as a negative one is.
@@ -146,7 +177,8 @@ qx_error_code set_param(device& served, const char* json, const char* data) {
 }
 
 void ReleaseParamPageRegistry() noexcept {
-    for (auto& page : registry->pages) *page.lock() = nullptr;
+    for (page_slot& slot : registry->pages) page_lease::take(slot);
+    ForgetJsonPageSets();
 }
 
 }  // namespace qx

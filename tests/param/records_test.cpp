@@ -1,4 +1,9 @@
 // What all pages share, shown on the motion page.
+#include <json/reader.h>
+
+#include <atomic>
+
+#include "support/models.h"
 #include "support/page_test.h"
 
 namespace test {
@@ -200,6 +205,50 @@ TEST_F(Pages, TwoThreadsNeverSendOneDevicesBytesToTheOther) {
     std::thread other(query_and_set, logged_in().handle);
     query_and_set(device->handle);
     other.join();
+}
+
+// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
+// calls made on it from other threads, which wait for it until QXNet gives up on them.
+class PagesOnTheConnectionThread : public Pages {
+protected:
+    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
+};
+
+// The application's query of a page waits inside QXNet for the connection's thread, which is in a
+// callback that uses the same page, of this device and of another.
+TEST_F(PagesOnTheConnectionThread, ACallbackUsesAPageWhileAQueryOfItWaitsForTheCallback) {
+    const test_device& other = logged_in();
+    for (const test_device* subject : std::initializer_list<const test_device*>{device, &other}) {
+        event in_callback;
+        std::atomic<bool> first = true;
+        on_any([&](call& made) {
+            if (made.name != "QXNetQueryParam" || !first.exchange(false)) return;
+            standin::QXNetStandIn()->send_later(device->connection(),
+                                                [&] { device->send_message(300, "x"); });
+            in_callback.wait();
+        });
+        std::string from_callback;
+        int32_t set_from_callback = 1;
+        device->raw.reaction = [&](const std::string&) {
+            in_callback.set();
+            std::string answer(4096, '\0');
+            if (qx_query_param(subject->handle, R"({"message": 516, "type": 1000})", answer.data(),
+                               4096) == 0) {
+                from_callback = answer.c_str();
+            }
+            set_from_callback =
+                qx_set_param(subject->handle, R"({"message": 516, "type": 2000})", "[]");
+        };
+
+        const std::string answer = query(516);
+        EXPECT_EQ(answer, from_callback);
+        EXPECT_EQ(set_from_callback, 0);
+        Json::Value parsed;
+        ASSERT_TRUE(Json::Reader().parse(answer, parsed)) << answer;
+        EXPECT_EQ(parsed.size(), 2U);
+        device->raw.reaction = nullptr;
+        on_any(nullptr);
+    }
 }
 
 }  // namespace

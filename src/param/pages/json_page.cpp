@@ -9,10 +9,6 @@ namespace {
 constexpr uint32_t kCode = 429;
 constexpr uint32_t kSetReplyEvent = 35;
 
-// A set has one reply. These are kept of those that come while it is being sent, so that a device
-// that floods the page with replies cannot fill the memory before the set returns.
-constexpr size_t kMaxEarlyReplies = 16;
-
 std::string set_reply_to_json(const std::string& text) {
     auto reply = json::parse_page_reply(text.c_str());
     // The reply may be long: it is moved, and only its result is copied.
@@ -40,60 +36,41 @@ public:
     explicit running_set(const param_call& call)
         : owner_(call.owner.weak_from_this()), connection_(call.connection) {}
 
-    bool awaits_reply() {
+    bool awaits_reply() const {
         const auto connection = connection_.lock();
-        return connection && connection->is_open() && !state_.lock()->answered;
+        return connection && connection->is_open() && !answered_;
     }
 
     void OnSetReply(uint32_t /*reserved*/, const char* text, int32_t length) {
         // Before the application hears of it, so that its callback can send the next set.
-        state_.lock()->answered = true;
+        answered_ = true;
 
-        std::string reply(as_text(payload_of(text, length)));
-        if (const auto state = state_.lock(); !state->page_unlocked) {
-            if (state->early_replies.size() < kMaxEarlyReplies) {
-                state->early_replies.push_back(std::move(reply));
-            }
-            return;
-        }
-        raise(reply);
-    }
-
-    // A callback that uses the page would wait for its lock, whose holder may be waiting for that
-    // very callback inside QXNet. So replies are put aside until this is called.
-    void on_page_unlocked() {
-        state_.lock()->page_unlocked = true;
-        const auto early = std::exchange(state_.lock()->early_replies, {});
-        for (const std::string& reply : early) raise(reply);
-    }
-
-private:
-    struct progress {
-        bool answered;
-        bool page_unlocked;
-        std::vector<std::string> early_replies;
-    };
-
-    void raise(const std::string& reply) const {
         const auto owner = owner_.lock();
         const auto connection = connection_.lock();
         if (!owner || !connection) return;
-
-        const std::string event = set_reply_to_json(reply);
+        const std::string event = set_reply_to_json(std::string(as_text(payload_of(text, length))));
         const gate::pass pass(connection->entrance());
         const auto [on_reply, user] = owner->management_callback();
         if (pass && on_reply) on_reply(kSetReplyEvent, event.c_str(), user);
     }
 
+private:
     const std::weak_ptr<device> owner_;
     const std::weak_ptr<device_connection> connection_;
-    synchronized<progress> state_;
+    std::atomic<bool> answered_{false};
 };
+
+// The sets of the page, which is one for the whole process and busy while an asynchronous set
+// awaits its reply. Only the latest set to have returned keeps its ticket, besides those that are
+// still being sent, so replies that never come cost nothing.
+struct sent_sets {
+    std::shared_ptr<running_set> async;  // the latest that started, or is starting
+    void* last_ticket = nullptr;
+};
+immortal<synchronized<sent_sets>> sets;
 
 class JsonPage final : public CParamBase {
 public:
-    ~JsonPage() override { tickets<running_set>::revoke(last_set_); }
-
     std::string QueryWithData(const param_call& call, const std::string& data) override {
         if (!json::parse_page_data(data.c_str())) return kAnswerFailed;
 
@@ -111,41 +88,53 @@ public:
     }
 
     ParamSetResult SetAll(const param_call& call, const char* data) override {
-        if (async_set_ && async_set_->awaits_reply()) return ParamSetResult::failed;
         const auto object = object_data(data);
-        if (!object) return ParamSetResult::failed;
-
+        const bool async = object && object["Async"].boolean();
         const auto set = std::make_shared<running_set>(call);
-        call.after_unlock = [set] { set->on_page_unlocked(); };
-        tickets<running_set>::revoke(std::exchange(last_set_, tickets<running_set>::issue(set)));
+        void* ticket = nullptr;
+        {
+            const auto all = sets->lock();
+            if (all->async && all->async->awaits_reply()) return ParamSetResult::failed;
+            if (!object) return ParamSetResult::failed;
+            tickets<running_set>::revoke(std::exchange(all->last_ticket, nullptr));
+            ticket = tickets<running_set>::issue(set);
+            if (async) all->async = set;
+        }
+        bool started = false;
+        const at_exit returned([&] {
+            const auto all = sets->lock();
+            if (async && !started && all->async == set) all->async = nullptr;
+            tickets<running_set>::revoke(std::exchange(all->last_ticket, ticket));
+        });
 
         const JsonSetRequest request{
             .code = kCode,
             .text = data,
             .length = static_cast<uint32_t>(std::strlen(data)),
             .on_reply = ticket_relay<&running_set::OnSetReply>,
-            .user = last_set_,
-            .async = object["Async"].boolean(),
+            .user = ticket,
+            .async = async,
         };
-        if (!request.async) {
+        if (!async) {
             const bool done = QXNetSetParamJson(call.connection_handle, &request) != kParamFailed;
             return done ? ParamSetResult::done : ParamSetResult::failed;
         }
-        if (QXNetAsyncStartSetParamJson(call.connection_handle, &request) != 0) async_set_ = set;
+        started = QXNetAsyncStartSetParamJson(call.connection_handle, &request) != 0;
         // Even when it has started: applications take the outcome from the reply alone.
         return ParamSetResult::failed;
     }
-
-private:
-    // Only the latest set keeps its ticket, so replies that never come cost nothing.
-    void* last_set_ = nullptr;
-    std::shared_ptr<running_set> async_set_;  // the latest that started
 };
 
 }  // namespace
 
 page_ptr make_json_page() {
     return std::make_unique<JsonPage>();
+}
+
+void ForgetJsonPageSets() noexcept {
+    const auto all = sets->lock();
+    all->async = nullptr;
+    tickets<running_set>::revoke(std::exchange(all->last_ticket, nullptr));
 }
 
 }  // namespace qx

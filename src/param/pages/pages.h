@@ -44,4 +44,7 @@ page_ptr make_sys_param_dst();
 page_ptr make_sys_param_user();
 page_ptr make_video_set();
 
+// Every JsonPage shares the sets that it has sent. This forgets them, and so their replies.
+void ForgetJsonPageSets() noexcept;
+
 }  // namespace qx

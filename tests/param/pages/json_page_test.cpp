@@ -201,16 +201,20 @@ TEST_F(JsonPage, CallbackMaySendTheNextSetHoweverEarlyTheReply) {
     }
 }
 
-TEST_F(JsonPage, KeepsSixteenRepliesThatComeBeforeTheSetReturns) {
+TEST_F(JsonPage, RepliesThatComeWhileTheSetIsSentReachTheApplicationAsTheyCome) {
+    texts heard;
     on(kStart, [&](call& made) {
-        for (int i = 0; i < 20; ++i) reply_to_set(made, std::to_string(i));
+        for (int i = 0; i < 20; ++i) {
+            reply_to_set(made, std::to_string(i));
+            for (std::string& event : events.take()) heard.push_back(std::move(event));
+        }
     });
     texts expected;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 20; ++i) {
         expected.push_back(styled(R"({"Page": 429, "ParamData": )" + std::to_string(i) + "}"));
     }
     start_set(*device);
-    EXPECT_EQ(events.take(), expected);
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(JsonPage, CallbackMayDestroyTheDevice) {
