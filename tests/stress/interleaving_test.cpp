@@ -156,6 +156,7 @@ struct round_state {
 };
 round_state* now;
 std::atomic<uint64_t> progress;
+bool one_thread_per_connection = false;
 
 // The callback that this thread is in, and whether that came inside a call from another.
 thread_local listener* caller = nullptr;
@@ -315,8 +316,9 @@ const session_kind& kRemotePlayback = session_kind_named("remote playback");
 const session_kind& kPreview = session_kind_named("preview");
 const session_kind& kGroup = session_kind_named("group");
 
-bool start(const session_kind& kind, site& device) {
-    listener* session = now->add(role_of(kind), kind.needs_device ? &device : nullptr, &kind);
+bool start(const session_kind& kind, site* device) {
+    if (kind.needs_device && !device) return false;
+    listener* session = now->add(role_of(kind), kind.needs_device ? device : nullptr, &kind);
     if (!session) return false;
     session->handle = start_session(*session);
     // A start that fails in a callback waits for none of its session's callbacks, like any end.
@@ -382,9 +384,13 @@ void log_out(site& device) {
 
 // ---- Acts ----
 
-site& any_device() {
+// Where one thread of QXNet serves each connection, a call on a device waits for that device's
+// callbacks: then a callback calls on its own device alone, if it has one, since two that called
+// each other's devices would wait for each other inside QXNet.
+site* any_device() {
+    if (caller && one_thread_per_connection) return caller->device;
     const bool own = caller && caller->device && draw(4) != 0;
-    return own ? *caller->device : now->sites[draw(now->busy_sites)];
+    return own ? caller->device : &now->sites[draw(now->busy_sites)];
 }
 
 listener* any_session() {
@@ -412,7 +418,7 @@ bool in_a(role is) {
 
 void start_any() {
     if (in_a(role::login) && draw(2) == 0) {
-        start(kPreview, *caller->device);
+        start(kPreview, caller->device);
     } else {
         start(*now->kinds[draw(now->kinds.size())], any_device());
     }
@@ -431,10 +437,11 @@ void stop_any() {
 }
 
 void log_in_or_out() {
-    site& device = any_device();
-    if (caller && caller->device == &device && (caller->plays() || in_a(role::async_request)))
+    site* const device = any_device();
+    if (!device) return;
+    if (caller && caller->device == device && (caller->plays() || in_a(role::async_request)))
         return;
-    waiting(&device, [&] { draw(4) == 0 ? log_out(device) : log_in(device); });
+    waiting(device, [&] { draw(4) == 0 ? log_out(*device) : log_in(*device); });
 }
 
 void replace_a_stream() {
@@ -498,7 +505,9 @@ void control_a_session() {
 }
 
 void use_a_page() {
-    const device_handle device = any_device().handle;
+    const site* const chosen = any_device();
+    if (!chosen) return;
+    const device_handle device = chosen->handle;
     const int page = any_of({429, 429, 502, 505, 511, 516, 520, 530, 570, 573});
     const auto request = [&](int type) {
         return R"({"data": "{}", "message": )" + std::to_string(page) + R"(, "type": )" +
@@ -511,7 +520,9 @@ void use_a_page() {
 }
 
 void run_a_remote_test() {
-    site& device = any_device();
+    site* const chosen = any_device();
+    if (!chosen) return;
+    site& device = *chosen;
     const auto run = [&](uint32_t type) {
         qx_remote_test(device.handle, type, "{}", on_other, &device.requests);
     };
@@ -520,7 +531,9 @@ void run_a_remote_test() {
 }
 
 void ask_a_device() {
-    site& device = any_device();
+    site* const chosen = any_device();
+    if (!chosen) return;
+    site& device = *chosen;
     const async_query_record query{1, "{}", 2, on_async_reply, &device.async_requests, 1};
     const async_json_handle request = qx_start_async_query_json(device.handle, &query);
     std::string text(8192, '\0');
@@ -642,7 +655,7 @@ void open_round() {
     }
     site& device = now->sites[0];
     for (const session_kind& kind : session_kinds()) {
-        ASSERT_TRUE(start(kind, device)) << kind.name;
+        ASSERT_TRUE(start(kind, &device)) << kind.name;
         wait_until([&] { return device.index != 0; });
     }
 }
@@ -702,6 +715,7 @@ void run_rounds(const standin::model& chosen) {
     std::ofstream(directory / "file") << "a recording";
     const auto stand_ins = {standin::QXNetStandIn(), standin::QXPlayStandIn()};
     const auto deadline = std::chrono::steady_clock::now() + kLastRoundBegins;
+    one_thread_per_connection = chosen.callbacks_on == standin::model::threads::per_connection;
 
     for (int round = 0; round < kRounds && !testing::Test::HasFailure(); ++round) {
         standin::QXNetStandIn()->choose(chosen);
