@@ -161,8 +161,8 @@ bool one_thread_per_connection = false;
 // The callback that this thread is in, and whether that came inside a call from another.
 thread_local listener* caller = nullptr;
 thread_local bool nested = false;
-// Whether this thread is in a callback that holds its login's or session's turn, as the statuses
-// of a login and the texts of a session that plays do.
+// Whether this thread is in a callback that holds its session's turn, as the texts of a session
+// that plays do. A login's statuses hold one too, but always on QXNet's thread of the connection.
 thread_local bool in_turn = false;
 
 void take_a_step();
@@ -181,8 +181,7 @@ void hear(void* user, bool may_call = true) {
 
     listener* const outer = std::exchange(caller, &to);
     const bool outer_nested = std::exchange(nested, outer != nullptr);
-    const bool outer_in_turn =
-        std::exchange(in_turn, in_turn || to.is == role::login || to.plays());
+    const bool outer_in_turn = std::exchange(in_turn, in_turn || to.plays());
     ++now->acting_callbacks;
     if (may_call && now->steps_of_callbacks-- > 0) take_a_step();
     --now->acting_callbacks;
