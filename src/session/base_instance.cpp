@@ -113,6 +113,61 @@ void base_instance::deliver(const Json::Value& document) const {
     if (delivers()) deliver(json::styled(document).c_str());
 }
 
+void base_instance::deliver_in_turn(const char* text) {
+    if (!delivers()) return;
+    {
+        std::unique_lock lock(turn_.lock);
+        const std::thread::id self = std::this_thread::get_id();
+        if (turn_.holder == self) {
+            // The application has called back in from a delivery: this one comes inside it.
+            lock.unlock();
+            return deliver(text);
+        }
+        if (turn_.holder != std::thread::id()) {
+            bool drops = false;
+            if (turn_.waiting.size() == kMaxWaitingTexts) {
+                turn_.waiting.pop_front();
+                drops = !std::exchange(turn_.overflowed, true);
+            }
+            turn_.waiting.emplace_back(text);
+            lock.unlock();
+            if (drops) log_dropped_texts();
+            return;
+        }
+        turn_.holder = self;
+    }
+    deliver(text);
+    for (;;) {
+        std::string next;
+        {
+            const std::lock_guard lock(turn_.lock);
+            if (turn_.waiting.empty()) {
+                turn_.holder = std::thread::id();
+                turn_.overflowed = false;
+                return;
+            }
+            next = std::move(turn_.waiting.front());
+            turn_.waiting.pop_front();
+        }
+        deliver(next.c_str());
+    }
+}
+
+void base_instance::log_dropped_texts() const noexcept {
+    const log_tag whose = own_tag();
+    if (whose.channel) {
+        wrapper_log("[%s ch:%d] ===text_queue_full:%s keeps the latest %zu\n", whose.name,
+                    static_cast<int>(*whose.channel), name(), kMaxWaitingTexts);
+    } else {
+        wrapper_log("[%s] ===text_queue_full:%s keeps the latest %zu\n", whose.name, name(),
+                    kMaxWaitingTexts);
+    }
+}
+
+void base_instance::deliver_in_turn(const Json::Value& document) {
+    if (delivers()) deliver_in_turn(json::styled(document).c_str());
+}
+
 void forget_ended_sessions() noexcept {
     registry->lock()->ended = {};
 }

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "common/gate.h"
 #include "common/log.h"
@@ -92,6 +96,8 @@ protected:
     // The device's name in log lines, or ":" without a device.
     log_tag tag() const noexcept { return connection_ ? connection_->tag() : log_tag{}; }
     log_tag tag(uint32_t channel) const noexcept { return {tag().name, channel}; }
+    // The name of the session's own lines: its device's, with its channel if it has one.
+    virtual log_tag own_tag() const noexcept { return tag(); }
 
     // Nothing is delivered unless the session runs.
     bool running() const noexcept { return running_ && is_open(); }
@@ -122,12 +128,14 @@ protected:
     void deliver(const char* text) const;
     void deliver(const Json::Value& document) const;
 
-    // The same for the sessions whose texts come from several threads and go out one at a time.
-    template <class Text>
-    void deliver_in_turn(const Text& text) {
-        const gate::turn turn(entrance());
-        deliver(text);
-    }
+    // The same for the sessions whose texts come from several threads and go out one at a time. A
+    // text that comes while another thread is delivering one is left to that thread, which sends
+    // it once its callback has returned: the thread that brought it must not wait, since that
+    // callback may be waiting inside QXNet for this very thread. Those left are kept up to
+    // kMaxWaitingTexts, the latest.
+    void deliver_in_turn(const char* text);
+    void deliver_in_turn(const Json::Value& document);
+    static constexpr size_t kMaxWaitingTexts = 64;
 
     port_handle port_;
 
@@ -146,6 +154,16 @@ private:
     std::atomic<bool> running_{false};
     // Who ends the session: null until that is settled, then its group or the session itself.
     std::atomic<const base_instance*> ended_by_{nullptr};
+
+    void log_dropped_texts() const noexcept;
+
+    struct text_turn {
+        std::mutex lock;
+        std::thread::id holder;  // none while nobody delivers
+        std::deque<std::string> waiting;
+        bool overflowed = false;
+    };
+    text_turn turn_;
 };
 
 template <class Kind, class... Args>

@@ -38,6 +38,8 @@ public:
     preview(device& owner, const preview_start_record& record)
         : playing_session("preview", &owner, record) {}
 
+    log_tag own_tag() const noexcept override { return tag(channel_); }
+
     qx_error_code start(const preview_start_record& record) {
         const auto request = json::parse(record.json);
         if (!request) return log_error(tag(), "preview start", qx_parse_json_error);

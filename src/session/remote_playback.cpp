@@ -52,6 +52,8 @@ public:
     remote_playback(device& owner, const remote_playback_start_record& record)
         : playing_session("remote_playback", &owner, record) {}
 
+    log_tag own_tag() const noexcept override { return tag(channel_); }
+
     qx_error_code start(const remote_playback_start_record& record) {
         // Readers of the log know a playback by a stop line before its start and two at its end.
         log_stop();

@@ -1,4 +1,5 @@
 #include "support/device_test.h"
+#include "support/models.h"
 
 namespace test {
 namespace {
@@ -158,6 +159,71 @@ TEST_F(Preview, SwitchesItsStream) {
     answer("QXNetStartPreviewV1", 0);
     EXPECT_EQ(qx_switch_stream_type(session, R"({"stream type": "sub stream"})"), -1);
     EXPECT_EQ(qx_switch_stream_type(session, "{"), -1);
+}
+
+// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
+// calls made on it from other threads, which wait for it until QXNet gives up on them.
+class PreviewOnTheConnectionThread : public Preview {
+protected:
+    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
+};
+
+// A play message's callback, on a thread of QXPlay, calls the device while the connection's thread
+// has the preview's next status: that status goes out from the callback's thread once the callback
+// has returned, and the connection's thread is free to answer the call meanwhile.
+TEST_F(PreviewOnTheConnectionThread, ATextThatComesWhileACallbackCallsTheDeviceWaitsForNoThread) {
+    ASSERT_NE(start(), nullptr);
+    int32_t from_callback = 1;
+    texts heard_in_callback;
+    reports.reaction = [&](const std::string& text) {
+        if (text != status("fisheye frame")) return;
+        standin::QXNetStandIn()->send_later(stream.handle, [&] {
+            stream.field<void (*)(uint32_t, void*)>(kStatus)(209, stream.field<void*>(kUser));
+        });
+        from_callback =
+            qx_ptz_control(record.device, R"({"ptz type": "normal", "operation": "zoom in"})");
+        heard_in_callback = reports.take();
+    };
+    send_play_message(34);
+    EXPECT_EQ(from_callback, 0);
+    EXPECT_THAT(heard_in_callback, ElementsAre(status("fisheye frame")));
+    EXPECT_THAT(reports.take(), ElementsAre(status("network frame arrieved")));
+}
+
+// While a callback has the turn, the texts that come are kept for it, the latest 64 of them.
+TEST_F(PreviewOnTheConnectionThread, KeepsTheLatestSixtyFourTextsThatComeWhileACallbackRuns) {
+    ASSERT_NE(start(), nullptr);
+    const std::pair<uint32_t, const char*> statuses[] = {
+        {201, "start open stream"},  {202, "open stream success"},
+        {203, "open stream failed"}, {204, "preivew closed"},
+        {208, "max preivew number"}, {209, "network frame arrieved"},
+        {306, "device playback"},    {308, "not enough bandwidth"},
+        {309, "no authority"},       {323, "preview active failed"},
+        {326, "4k frame"},
+    };
+    constexpr size_t kSent = 70;
+    reports.reaction = [&](const std::string& text) {
+        if (text != status("fisheye frame")) return;
+        for (size_t i = 0; i < kSent; ++i) {
+            standin::QXNetStandIn()->send_later(stream.handle, [&, i] {
+                const uint32_t code = statuses[i % std::size(statuses)].first;
+                stream.field<void (*)(uint32_t, void*)>(kStatus)(code, stream.field<void*>(kUser));
+            });
+        }
+        // Answered once the connection's thread has sent them all.
+        qx_ptz_control(record.device, R"({"ptz type": "normal", "operation": "zoom in"})");
+    };
+    take_log();
+    send_play_message(34);
+
+    texts expected{status("fisheye frame")};
+    for (size_t i = kSent - 64; i < kSent; ++i) {
+        expected.push_back(status(statuses[i % std::size(statuses)].second));
+    }
+    EXPECT_EQ(reports.take(), expected);
+    EXPECT_THAT(take_log(),
+                ElementsAre("[cam ch:3] ===text_queue_full:preview keeps the latest 64\n",
+                            "[cam] call <ptz_control start normal> result:success\n"));
 }
 
 }  // namespace
