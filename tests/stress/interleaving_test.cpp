@@ -156,16 +156,15 @@ struct round_state {
 };
 round_state* now;
 std::atomic<uint64_t> progress;
+// Whether one thread of QXNet serves each connection.
 bool one_thread_per_connection = false;
 
 // The callback that this thread is in, and whether that came inside a call from another.
 thread_local listener* caller = nullptr;
 thread_local bool nested = false;
-// Whether this thread is in a callback that holds its session's turn, as the texts of a session
-// that plays do. A login's statuses hold one too, but always on QXNet's thread of the connection.
-thread_local bool in_turn = false;
 
 void take_a_step();
+void waiting(const void* subject, const std::function<void()>& act);
 
 // ---- Callbacks ----
 
@@ -181,13 +180,15 @@ void hear(void* user, bool may_call = true) {
 
     listener* const outer = std::exchange(caller, &to);
     const bool outer_nested = std::exchange(nested, outer != nullptr);
-    const bool outer_in_turn = std::exchange(in_turn, in_turn || to.plays());
     ++now->acting_callbacks;
-    if (may_call && now->steps_of_callbacks-- > 0) take_a_step();
+    if (may_call && now->steps_of_callbacks-- > 0) {
+        // There a call on the device waits for the device's callbacks, as a seek waits for its
+        // session's, so the callback's step waits its turn beside the others that wait.
+        one_thread_per_connection&& to.device ? waiting(to.device, take_a_step) : take_a_step();
+    }
     --now->acting_callbacks;
     caller = outer;
     nested = outer_nested;
-    in_turn = outer_in_turn;
 
     dawdle();
     check(to, " was running at its end");
@@ -389,18 +390,11 @@ void log_out(site& device) {
 
 // ---- Acts ----
 
-// Where one thread of QXNet serves each connection, a call on a connection waits for that thread,
-// which runs the connection's callbacks. Then a callback that holds a turn makes no such call but
-// to replace its own stream, since that thread may be waiting for the turn to deliver the next
-// text; the library gives up the turn of a session whose stream it replaces.
-bool keeps_off_connections() {
-    return caller && one_thread_per_connection && in_turn;
-}
-
-// And any other callback calls on its own device alone, if it has one, since two that called each
-// other's devices would wait for each other inside QXNet.
+// Where one thread of QXNet serves each connection, a call on a device waits for that device's
+// callbacks: then a callback calls on its own device alone, if it has one, since two that called
+// each other's devices would wait for each other inside QXNet.
 site* any_device() {
-    if (caller && one_thread_per_connection) return in_turn ? nullptr : caller->device;
+    if (caller && one_thread_per_connection) return caller->device;
     const bool own = caller && caller->device && draw(4) != 0;
     return own ? caller->device : &now->sites[draw(now->busy_sites)];
 }
@@ -430,7 +424,7 @@ bool in_a(role is) {
 
 void start_any() {
     if (in_a(role::login) && draw(2) == 0) {
-        start(kPreview, keeps_off_connections() ? nullptr : caller->device);
+        start(kPreview, caller->device);
     } else {
         start(*now->kinds[draw(now->kinds.size())], any_device());
     }
@@ -438,9 +432,7 @@ void start_any() {
 
 void start_a_group() {
     // A failure would end the members.
-    if (!in_a(role::playback) && !keeps_off_connections()) {
-        waiting(nullptr, [] { start(kGroup, any_device()); });
-    }
+    if (!in_a(role::playback)) waiting(nullptr, [] { start(kGroup, any_device()); });
 }
 
 void stop_any() {
@@ -459,10 +451,10 @@ void log_in_or_out() {
 }
 
 void replace_a_stream() {
-    const bool own =
-        caller && caller->plays() && caller->handle && (draw(2) == 0 || keeps_off_connections());
-    listener* session = own ? caller : any_session([](const listener& one) { return one.plays(); });
-    if (!session || (keeps_off_connections() && session != caller)) return;
+    listener* session = caller && caller->plays() && caller->handle && draw(2) == 0
+                            ? caller
+                            : any_session([](const listener& one) { return one.plays(); });
+    if (!session) return;
     const auto [control, text] = any_of<std::pair<decltype(&qx_seek_by_time), const char*>>({
         {qx_seek_by_time, "2024-05-01 04:00:00"},
         {qx_switch_stream_type, R"({"stream type": "main stream"})"},
@@ -475,7 +467,6 @@ void replace_a_stream() {
 }
 
 void change_a_group() {
-    if (keeps_off_connections()) return;
     listener* group = caller && caller->group ? caller->group.load() : any_session(role::group);
     listener* member = any_session(role::playback);
     if (!member || member->group) start(kRemotePlayback, any_device());
