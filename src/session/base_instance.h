@@ -118,7 +118,7 @@ protected:
 
     // Destroys a withdrawn port unless it is still in use; then a later call or the stop does.
     void release_withdrawn_port(port_handle::operation stop) noexcept {
-        if (port_.abandoned()) entrance().without_turn([&] { port_.release(stop); });
+        if (port_.abandoned()) port_.release(stop);
     }
 
     void* user() const noexcept { return user_; }
