@@ -370,9 +370,8 @@ QX_API int32_t qx_set_even_check_data(device_handle handle, const char* data);
 
 /*
  * The device's reply to a set of the JSON parameter page (message 429), with code 35. It comes on a
- * thread of QXNet, or inside qx_set_param if it is there before that returns (the first 16 of those
- * only), and never after the device's logout has returned. It may call any function, the next set
- * of that page included.
+ * thread of QXNet as the device sends it, also before qx_set_param has returned, and never after
+ * the device's logout has returned. It may call any function, the next set of that page included.
  */
 typedef void (*cms_callback)(uint32_t code, const char* json, void* user);
 
@@ -1044,12 +1043,12 @@ QX_API int32_t qx_remote_export(const remote_export_record* record);
  * "data" is a text that holds JSON, such as "{}", never an object. The answer is one line of JSON
  * and a line feed; that of the JSON page (429) is the device's reply as it came. Unlike the other
  * buffers' sizes, this one is unsigned: any size that the answer and its terminator fit in will do.
- * Waits for the device, and for any other call on the same page. Gives qx_unknown_param_message,
- * qx_no_right, or qx_failed, also for a type that the page lacks. Before a login has succeeded the
- * query is still sent, and fails as far as QXNet refuses a connection that is not logged in.
- * Most queries for defaults, and the pages that answer a single object, do not tell a missing right
- * apart: they answer JSON. After qx_buffer_too_small, which a NULL buffer gives too, ask again with
- * more room.
+ * Waits for the device alone: a call that finds another using the page works on a page of its own,
+ * as docs/parameters.md says. Gives qx_unknown_param_message, qx_no_right, or qx_failed, also for a
+ * type that the page lacks. Before a login has succeeded the query is still sent, and fails as far
+ * as QXNet refuses a connection that is not logged in. Most queries for defaults, and the pages
+ * that answer a single object, do not tell a missing right apart: they answer JSON. After
+ * qx_buffer_too_small, which a NULL buffer gives too, ask again with more room.
  * A device's text that is not UTF-8, such as a name in the device's own code page, cannot travel in
  * JSON as it came: it is answered as another text, and may lose bytes. Set back unchanged, it
  * stands for the device's own bytes, which the set sends as it sends any text of that field.
