@@ -90,13 +90,14 @@ public:
     ParamSetResult SetAll(const param_call& call, const char* data) override {
         const auto object = object_data(data);
         const bool async = object && object["Async"].boolean();
-        const auto set = std::make_shared<running_set>(call);
+        std::shared_ptr<running_set> set;
         void* ticket = nullptr;
         {
             const auto all = sets->lock();
             if (all->async && all->async->awaits_reply()) return ParamSetResult::failed;
             if (!object) return ParamSetResult::failed;
             tickets<running_set>::revoke(std::exchange(all->last_ticket, nullptr));
+            set = std::make_shared<running_set>(call);
             ticket = tickets<running_set>::issue(set);
             if (async) all->async = set;
         }
