@@ -318,15 +318,10 @@ TEST_F(LateLogin, WhatARefusedOneBeganDoesNothingWhenItComes) {
     }
 }
 
-// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
-// calls made on it from other threads, which wait for it until QXNet gives up on them. While the
-// login starts, the device reports that it is logged in; once the login asks for the device's
-// information, it reports a reboot. The application asks the device for things from the first
-// status that comes after QXNet's start has returned, while a message is on its way.
-class OneThreadPerConnection : public Login {
-protected:
-    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
-};
+// While the login starts, the device reports that it is logged in; once the login asks for the
+// device's information, it reports a reboot. The application asks the device for things from the
+// first status that comes after QXNet's start has returned, while a message is on its way.
+using OneThreadPerConnection = on_one_thread_per_connection<Login>;
 
 TEST_F(OneThreadPerConnection, NothingThatTheLoginOrItsCallbacksAskForWaits) {
     using clock = std::chrono::steady_clock;

@@ -207,12 +207,7 @@ TEST_F(Pages, TwoThreadsNeverSendOneDevicesBytesToTheOther) {
     other.join();
 }
 
-// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
-// calls made on it from other threads, which wait for it until QXNet gives up on them.
-class PagesOnTheConnectionThread : public Pages {
-protected:
-    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
-};
+using PagesOnTheConnectionThread = on_one_thread_per_connection<Pages>;
 
 // The application's query of a page waits inside QXNet for the connection's thread, which is in a
 // callback that uses the same page, of this device and of another.

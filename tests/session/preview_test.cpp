@@ -161,12 +161,7 @@ TEST_F(Preview, SwitchesItsStream) {
     EXPECT_EQ(qx_switch_stream_type(session, "{"), -1);
 }
 
-// One thread of QXNet serves the connection: it runs the connection's callbacks and answers the
-// calls made on it from other threads, which wait for it until QXNet gives up on them.
-class PreviewOnTheConnectionThread : public Preview {
-protected:
-    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
-};
+using PreviewOnTheConnectionThread = on_one_thread_per_connection<Preview>;
 
 // A play message's callback, on a thread of QXPlay, calls the device while the connection's thread
 // has the preview's next status: that status goes out from the callback's thread once the callback

@@ -33,6 +33,14 @@ inline const named_model kThreadModels[] = {kOwnThreads, kConnectionThread};
 inline const named_model kAllModels[] = {kOwnThreads, kConnectionThread, kLateCallbacks,
                                          kCallbacksInsideStart, kCallbacksOnCaller};
 
+// A fixture under one thread of QXNet per connection, which runs the connection's callbacks and
+// answers the calls made on it from other threads, which wait for it until QXNet gives up on them.
+template <class Fixture>
+class on_one_thread_per_connection : public Fixture {
+protected:
+    standin::model qxnet_model() const override { return kConnectionThread.chosen; }
+};
+
 inline void PrintTo(const named_model& model, std::ostream* to) {
     *to << model.name;
 }
